@@ -1,0 +1,60 @@
+#pragma once
+// The program's exceptions. Every message is a byte string in the ANSI code page
+// (Windows-1250 for the Polish texts), ready for the standard error box.
+#include <stdexcept>
+#include <string>
+
+namespace devudo {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Raised by ShowError after its box is closed: it unwinds the current user action
+// and the event loop drops it without a further message.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("EAbort") {}
+};
+
+// A file that cannot be opened, created, positioned, read, written or cut.
+// Carries the operating system's error code and the file's name.
+class EInOutError : public Exception {
+public:
+    EInOutError(const std::string& message, int errorCode, const std::string& fileName)
+        : Exception(message), errorCode_(errorCode), fileName_(fileName) {}
+    int ErrorCode() const { return errorCode_; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    int errorCode_;
+    std::string fileName_;
+};
+
+// A read that found fewer bytes than it asked for.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Blob bytes that are not one complete, valid zlib stream.
+class EDecompressionError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A package whose field counts cannot be true: negative, or running past the
+// package's end. The message names the field.
+class EPackageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file, blob or package that would not fit the format's signed 32-bit sizes.
+class ESizeLimitError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+}  // namespace devudo
