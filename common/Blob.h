@@ -41,8 +41,9 @@ void WriteBlob(Stream& out, const std::string& content);
 // A file or blob that would pass 2 GiB raises ESizeLimitError.
 BlobWriteResult WriteFileBlob(Stream& out, const std::string& sourcePath, const BlobProgress& progress = {});
 // Inflates the blob of `count` bytes that starts at in's position into target,
-// reading exactly count bytes. A stream that does not reach its end, fails its
-// check or leaves bytes over raises EDecompressionError naming fieldName.
+// reading exactly count bytes (bytes behind the end of the zlib stream are not
+// used). A stream that does not reach its end or fails its check raises
+// EDecompressionError naming fieldName.
 void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName);
 // The same into a file, created or replaced (an empty blob makes an empty file).
 void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName);
