@@ -1,6 +1,13 @@
 #pragma once
 // Blob and byte helpers. A blob is an int32 count followed by that many bytes
-// of one zlib stream (level 1); an empty content is the count 0 and no stream.
+// of one zlib stream (level 1, default window and memory level, so every
+// non-empty blob begins 0x78 0x01); an empty content is the count 0 and no
+// stream.
+//
+// Decompression is strict: a zlib stream that stops before its end, or whose
+// Adler-32 check fails, raises EDecompressionError and nothing inflated from it
+// is kept. Bytes behind the end of the stream are not used.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,14 +17,20 @@
 namespace devudo {
 
 // Whole-content helpers, for small texts (records, command lists, licences).
+// An empty stream or string stays empty; the result stream is positioned at
+// its end.
 void CompressStream(TMemoryStream& stream);
 void DecompressStream(TMemoryStream& stream);
 std::string CompressString(const std::string& bytes);
 // Throws EDecompressionError for bytes that are not one complete zlib stream.
 std::string DecompressString(const std::string& blob);
+// Moves the stream to position 0 and reads its whole size.
 std::string StreamToString(Stream& stream);
+// Writes the bytes at the stream's current position.
 void StringToStream(const std::string& bytes, Stream& stream);
+// Reads an existing file whole (opened shared, never created).
 std::string FileToString(const std::string& path);
+// Creates the file, or truncates an existing one, and writes the bytes.
 void StringToFile(const std::string& bytes, const std::string& path);
 std::string FileToBlob(const std::string& path);
 void BlobToFile(const std::string& blob, const std::string& path);
@@ -26,7 +39,7 @@ void BlobToFile(const std::string& blob, const std::string& path);
 // bounded whatever their size.
 constexpr size_t kBlobChunkSize = 64 * 1024;
 
-// Called now and then with the number of source bytes consumed so far.
+// Called after every chunk with the number of source bytes consumed so far.
 using BlobProgress = std::function<void(int64_t sourceBytesDone)>;
 
 struct BlobWriteResult {
@@ -34,18 +47,30 @@ struct BlobWriteResult {
     int32_t BlobBytes = 0;    // the blob's count (compressed bytes)
 };
 
-// Writes the content as a blob at out's position.
+// Writes the content as a blob (count and stream) at out's position.
+// A compressed form beyond INT32_MAX bytes raises ESizeLimitError.
 void WriteBlob(Stream& out, const std::string& content);
-// Writes the file at sourcePath as a blob at out's position: the count is
-// written after compressing, by moving back. An empty file is the count 0.
-// A file or blob that would pass 2 GiB raises ESizeLimitError.
+// Writes the file at sourcePath as a blob at out's position: a placeholder
+// count, the stream deflated chunk by chunk, then the real count written by
+// moving back; out is left at the blob's end. An empty file is the count 0.
+// A source of 2 GiB or more, or a blob that would pass INT32_MAX bytes, raises
+// ESizeLimitError naming the file (out then holds a partial blob; the caller
+// cuts it off).
 BlobWriteResult WriteFileBlob(Stream& out, const std::string& sourcePath, const BlobProgress& progress = {});
-// Inflates the blob of `count` bytes that starts at in's position into target,
-// reading exactly count bytes (bytes behind the end of the zlib stream are not
-// used). A stream that does not reach its end or fails its check raises
-// EDecompressionError naming fieldName.
+// Inflates the blob of `count` bytes that starts at in's position into target.
+// Exactly count bytes are taken from in, also when the zlib stream ends early
+// or is found broken (bytes behind the end of the stream are not used). A
+// stream that does not reach its end or fails its check raises
+// EDecompressionError; a negative count raises EPackageError. Both name
+// fieldName, the package field the blob stands for (empty: no field).
 void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName);
-// The same into a file, created or replaced (an empty blob makes an empty file).
+// The same into a file, created or replaced; an empty blob makes an empty
+// file. When inflating or writing fails the half-written file is deleted.
+// A negative count is refused before the file is touched.
 void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName);
+
+// The message prefix that names a field of a damaged package:
+// "Uszkodzony pakiet: pole „<field>”".
+std::string PackageFieldMessage(const std::string& fieldName);
 
 }  // namespace devudo

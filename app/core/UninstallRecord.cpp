@@ -1,0 +1,71 @@
+#include "app/core/UninstallRecord.h"
+
+#include "common/AnsiCase.h"
+#include "common/TextUtils.h"
+
+namespace devudo {
+
+const char* const kSectionProgramFolders = "[foldery programu]";
+const char* const kSectionProgramFiles = "[pliki programu]";
+const char* const kSectionRegistry = "[wpisy w rejestrze]";
+const char* const kSectionDesktopLink = "[skrót na pulpicie]";
+const char* const kSectionStartFolder = "[folder menu Start]";
+const char* const kSectionStartFiles = "[pliki menu Start]";
+const char* const kSectionCommands = "[komendy deinstalatora]";
+
+const char* const kUninstallKeyPrefix = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string UninstallKey(const std::string& title) { return kUninstallKeyPrefix + title; }
+
+bool TUninstallRecord::AddRegistryKey(const std::string& key) {
+    for (const std::string& line : lines_)
+        if (AnsiSameText(line, key)) return false;
+    lines_.push_back(key);
+    return true;
+}
+
+void TUninstallRecord::AddCommandLines(const std::string& commandText) {
+    // The same line rule as the designer's lists, so CR LF, lone CR and lone LF
+    // all end a line and no entry can carry a line break into the joined record.
+    for (const std::string& line : SplitLines(commandText)) lines_.push_back(line);
+}
+
+std::string TUninstallRecord::Text() const { return JoinLinesCrLf(lines_); }
+
+std::vector<std::string> SplitRecordText(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t brk = text.find("\r\n", start);
+        if (brk == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, brk - start));
+        start = brk + 2;
+    }
+    return lines;
+}
+
+int FindSectionHeader(const std::vector<std::string>& lines, const std::string& header) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (AnsiSameText(lines[i], header)) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<int> SectionEntryIndexes(const std::vector<std::string>& lines, const std::string& header) {
+    std::vector<int> indexes;
+    int at = FindSectionHeader(lines, header);
+    if (at < 0) return indexes;
+    for (size_t i = static_cast<size_t>(at) + 1; i < lines.size() && (lines[i].empty() || lines[i][0] != '['); ++i)
+        indexes.push_back(static_cast<int>(i));
+    return indexes;
+}
+
+std::vector<std::string> SectionEntries(const std::vector<std::string>& lines, const std::string& header) {
+    std::vector<std::string> entries;
+    for (int i : SectionEntryIndexes(lines, header)) entries.push_back(lines[static_cast<size_t>(i)]);
+    return entries;
+}
+
+}  // namespace devudo

@@ -1,0 +1,52 @@
+#pragma once
+// The uninstall record: the sectioned list of lines naming what one installation
+// created. The installation run builds it line by line; the uninstaller reads
+// its sections back from the joined text.
+#include <string>
+#include <vector>
+
+namespace devudo {
+
+// Section headers, in the order in which the record holds them.
+extern const char* const kSectionProgramFolders;  // "[foldery programu]"
+extern const char* const kSectionProgramFiles;    // "[pliki programu]"
+extern const char* const kSectionRegistry;        // "[wpisy w rejestrze]"
+extern const char* const kSectionDesktopLink;     // "[skrót na pulpicie]"
+extern const char* const kSectionStartFolder;     // "[folder menu Start]"
+extern const char* const kSectionStartFiles;      // "[pliki menu Start]"
+extern const char* const kSectionCommands;        // "[komendy deinstalatora]"
+
+// The key under HKEY_LOCAL_MACHINE at which the uninstaller is registered, less the title.
+extern const char* const kUninstallKeyPrefix;
+// The uninstall registration's full key, as the record's registry section closes with it.
+std::string UninstallKey(const std::string& title);
+
+// The record as it is built.
+class TUninstallRecord {
+public:
+    void Add(const std::string& line) { lines_.push_back(line); }
+    // Adds a registry key unless a line equal to it without regard to letter case
+    // is already anywhere in the record; true when it was added.
+    bool AddRegistryKey(const std::string& key);
+    // Adds every line of the uninstall command text, empty lines included; a final
+    // line break makes no extra empty line and an empty text adds nothing.
+    void AddCommandLines(const std::string& commandText);
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // The lines joined with CR LF after every line, the last included.
+    std::string Text() const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Reading. The text is cut at CR LF only; a final CR LF makes no empty last line.
+std::vector<std::string> SplitRecordText(const std::string& text);
+// Index of the first line equal to the header without regard to letter case; -1 if none.
+int FindSectionHeader(const std::vector<std::string>& lines, const std::string& header);
+// Indexes of the section's entries: the lines after its header up to the next line
+// that begins with "[" or the end. A missing header gives no entries.
+std::vector<int> SectionEntryIndexes(const std::vector<std::string>& lines, const std::string& header);
+std::vector<std::string> SectionEntries(const std::vector<std::string>& lines, const std::string& header);
+
+}  // namespace devudo

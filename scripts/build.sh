@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Configures and builds every configuration: native core + tests (with
+# sanitizers), the 32-bit Windows program + tests, and, where this machine
+# cannot run 32-bit code, a 64-bit Windows build for the tests.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+configure() {  # folder, extra cmake arguments...
+    local dir=$1; shift
+    [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+configure "$build/native" -DDEVUDO_SANITIZE=ON
+configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
+cmake --build "$build/native"
+cmake --build "$build/windows"
+if [ "$test_windows_build" != "$build/windows" ]; then
+    configure "$test_windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"
+    cmake --build "$test_windows_build"
+fi
+
+# One ctest run covers the native tests and the Windows tests under Wine.
+cat >"$build/CTestTestfile.cmake" <<EOT
+subdirs("$build/native")
+subdirs("$test_windows_build")
+EOT
+echo "Built: $build/windows/app/devudo.exe"

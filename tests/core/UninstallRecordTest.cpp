@@ -1,0 +1,175 @@
+#include "app/core/UninstallRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace devudo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The example installation: master root Tarvelo\Vostrel under C:\Program Files,
+// two files, one registry line, both shortcut options, one uninstall command.
+TUninstallRecord ExampleRecord() {
+    TUninstallRecord r;
+    r.Add(kSectionProgramFolders);
+    r.Add("C:\\Program Files\\Tarvelo\\");
+    r.Add("C:\\Program Files\\Tarvelo\\Vostrel\\");
+    r.Add(kSectionProgramFiles);
+    r.Add("C:\\Program Files\\Tarvelo\\Vostrel\\app.exe");
+    r.Add("C:\\Program Files\\Tarvelo\\Vostrel\\readme.txt");
+    r.Add(kSectionRegistry);
+    r.AddRegistryKey("HKEY_CURRENT_USER\\Software\\Tarvelo\\Vostrel");
+    r.Add(UninstallKey("Tarvelo Vostrel"));
+    r.Add(kSectionDesktopLink);
+    r.Add("C:\\Documents and Settings\\user\\Desktop\\Vostrel.lnk");
+    r.Add(kSectionStartFolder);
+    r.Add("C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\");
+    r.Add(kSectionStartFiles);
+    r.Add("C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\app.lnk");
+    r.Add(kSectionCommands);
+    r.AddCommandLines("DEL | C:\\Program Files\\Tarvelo\\Vostrel\\app.ini\r\n");
+    return r;
+}
+
+const char kExampleText[] =
+    "[foldery programu]\r\n"
+    "C:\\Program Files\\Tarvelo\\\r\n"
+    "C:\\Program Files\\Tarvelo\\Vostrel\\\r\n"
+    "[pliki programu]\r\n"
+    "C:\\Program Files\\Tarvelo\\Vostrel\\app.exe\r\n"
+    "C:\\Program Files\\Tarvelo\\Vostrel\\readme.txt\r\n"
+    "[wpisy w rejestrze]\r\n"
+    "HKEY_CURRENT_USER\\Software\\Tarvelo\\Vostrel\r\n"
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel\r\n"
+    "[skrót na pulpicie]\r\n"
+    "C:\\Documents and Settings\\user\\Desktop\\Vostrel.lnk\r\n"
+    "[folder menu Start]\r\n"
+    "C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\\r\n"
+    "[pliki menu Start]\r\n"
+    "C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\app.lnk\r\n"
+    "[komendy deinstalatora]\r\n"
+    "DEL | C:\\Program Files\\Tarvelo\\Vostrel\\app.ini\r\n";
+
+TEST(UninstallRecord, ExampleIsWrittenAndReadBack) {
+    const std::string text = ExampleRecord().Text();
+    EXPECT_EQ(text, kExampleText);
+    EXPECT_EQ(std::string(kSectionDesktopLink), "[skr\xF3t na pulpicie]");  // CP1250 ó
+
+    const Lines lines = SplitRecordText(text);
+    ASSERT_EQ(lines.size(), 17u);
+    struct Case {
+        const char* header;
+        std::vector<int> indexes;
+    };
+    const Case cases[] = {
+        {kSectionProgramFolders, {1, 2}}, {kSectionProgramFiles, {4, 5}}, {kSectionRegistry, {7, 8}},
+        {kSectionDesktopLink, {10}},      {kSectionStartFolder, {12}},    {kSectionStartFiles, {14}},
+        {kSectionCommands, {16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(SectionEntryIndexes(lines, c.header), c.indexes);
+        EXPECT_EQ(FindSectionHeader(lines, c.header), c.indexes.front() - 1);
+    }
+    EXPECT_EQ(SectionEntries(lines, kSectionRegistry)[1],
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel");
+}
+
+TEST(UninstallRecord, RegistryKeysAreAddedOnceRegardlessOfCase) {
+    TUninstallRecord r;
+    r.Add(kSectionProgramFiles);
+    r.Add("C:\\P\\Łódź.txt");
+    r.Add(kSectionRegistry);
+    struct Case {
+        const char* key;
+        bool added;
+    };
+    const Case cases[] = {
+        {"HKEY_CURRENT_USER\\Software\\Żółw", true},
+        {"HKEY_CURRENT_USER\\Software\\Żółw", false},
+        {"hkey_current_user\\SOFTWARE\\ŻÓŁW", false},  // Polish letters compared by the code page
+        {"HKEY_CURRENT_USER\\Software\\Zolw", true},
+        {"c:\\p\\łÓdŹ.TXT", false},  // any line of the record counts, not only keys
+        {"[PLIKI PROGRAMU]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(r.AddRegistryKey(c.key), c.added);
+    }
+    EXPECT_EQ(r.Lines(), (Lines{"[pliki programu]", "C:\\P\\Łódź.txt", "[wpisy w rejestrze]",
+                                "HKEY_CURRENT_USER\\Software\\Żółw", "HKEY_CURRENT_USER\\Software\\Zolw"}));
+    // The closing uninstall key goes in even when the list wrote the same key.
+    r.AddRegistryKey(UninstallKey("T"));
+    r.Add(UninstallKey("T"));
+    EXPECT_EQ(r.Lines().size(), 7u);
+    EXPECT_EQ(r.Lines()[5], r.Lines()[6]);
+}
+
+TEST(UninstallRecord, CommandLinesKeepEmptyLinesButNoTrailingOne) {
+    struct Case {
+        std::string text;
+        Lines added;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\n", {"a"}},
+        {"a\r\n\r\n b \r\nc", {"a", "", " b ", "c"}},
+        {"a\nb\rc", {"a", "b", "c"}},  // no entry may hold a line break of its own
+        {"\r\n", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        TUninstallRecord r;
+        r.Add(kSectionCommands);
+        r.AddCommandLines(c.text);
+        const Lines read = SplitRecordText(r.Text());
+        EXPECT_EQ(SectionEntries(read, kSectionCommands), c.added);
+        EXPECT_EQ(read.size(), 1 + c.added.size());
+    }
+}
+
+TEST(UninstallRecord, SplitRecordTextCutsAtCrLfOnly) {
+    struct Case {
+        std::string text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc\r\n", {"a\rb\nc"}},
+        {"\r\n\r\n", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(SplitRecordText(c.text), c.expected);
+    }
+}
+
+TEST(UninstallRecord, SectionsAreFoundByCaseAndEndAtABracket) {
+    const Lines lines{
+        "[foldery programu]",
+        "[PLIKI programu]",
+        "C:\\a.txt",
+        "",
+        "[skrót na pulpicie]",
+        "[KOMENDY DEINSTALATORA]",
+        "del|x",
+        "",
+        "[oops",
+        "del|y",
+        "[komendy deinstalatora]",  // a second header is never looked at
+        "del|z",
+    };
+    EXPECT_EQ(SectionEntryIndexes(lines, kSectionProgramFolders), std::vector<int>{});
+    EXPECT_EQ(SectionEntryIndexes(lines, kSectionProgramFiles), (std::vector<int>{2, 3}));
+    EXPECT_EQ(SectionEntryIndexes(lines, kSectionDesktopLink), std::vector<int>{});
+    EXPECT_EQ(SectionEntryIndexes(lines, kSectionCommands), (std::vector<int>{6, 7}));
+    EXPECT_EQ(FindSectionHeader(lines, kSectionStartFolder), -1);
+    EXPECT_TRUE(SectionEntries(lines, kSectionStartFiles).empty());
+    // Only whole lines are headers.
+    EXPECT_EQ(FindSectionHeader({" [pliki programu]", "[pliki programu] "}, kSectionProgramFiles), -1);
+}
+
+}  // namespace
+}  // namespace devudo

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# A private Wine for tests: its own prefix, HOME and Xvfb display, kept in a
+# state folder (one per build folder), so a test run never touches the real home.
+#
+#   wine-env.sh start STATE ARCH        prepare prefix, display and a persistent wineserver
+#   wine-env.sh run   STATE ARCH EXE [ARGS...]   run a Windows program (starts what is missing)
+#   wine-env.sh exec  STATE ARCH CMD [ARGS...]   run a host command inside that environment
+#   wine-env.sh stop  STATE             end wineserver and Xvfb
+#
+# ARCH is win32 or win64. The prefix's code page is 1250 (LC_ALL=pl_PL.UTF-8).
+set -euo pipefail
+
+cmd=${1:?command}; state=${2:?state folder}
+[ -d "$state" ] || mkdir -p "$state"
+case "$state" in /*) ;; *) state="$PWD/$state" ;; esac
+# Process start-up is costly on small machines: the fast path below forks
+# nothing but the final exec.
+
+export HOME="$state/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d${DEVUDO_EXTRA_DLLOVERRIDES:+;$DEVUDO_EXTRA_DLLOVERRIDES}"
+# Code page 1250 for Wine; set per command so this shell does not try the locale.
+W="env LC_ALL=pl_PL.UTF-8"
+
+set_arch() {
+    export WINEARCH=$1
+    export WINEPREFIX="$state/prefix-$1"
+    if [ "$1" = win64 ]; then
+        export WINELOADER=/usr/lib/wine/wine64
+    else
+        export WINELOADER=/usr/lib/wine/wine
+    fi
+}
+
+server_running() {
+    local name socket
+    name=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    for socket in /tmp/.wine-"$EUID"/"$name"/socket /tmp/wine-*/"$name"/socket; do
+        if [ -S "$socket" ]; then
+            echo "$socket" >"$state/socket-$WINEARCH"
+            return 0
+        fi
+    done
+    return 1
+}
+
+log() { echo "$*" >>"$state/env.log"; }
+
+start_display() {
+    if [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null && [ -s "$state/display" ]; then
+        return
+    fi
+    rm -f "$state/display"
+    # -displayfd picks a free display number and writes it to fd 3.
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display" \
+        </dev/null >>"$state/xvfb.log" 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    for _ in $(seq 1 100); do
+        [ -s "$state/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$state/display" ] || { echo "Xvfb did not start (see $state/xvfb.log)" >&2; exit 1; }
+}
+
+ensure_started() {
+    mkdir -p "$HOME"
+    start_display
+    export DISPLAY=":$(head -n1 "$state/display")"
+    if [ ! -f "$WINEPREFIX/.devudo-ready" ]; then
+        log "creating $WINEPREFIX"
+        timeout 300 $W "$WINELOADER" wineboot -i </dev/null >>"$state/env.log" 2>&1 || true
+        # Without a window manager every closing window would wait for one.
+        timeout 60 $W "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+            </dev/null >>"$state/env.log" 2>&1
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+        timeout 60 wineserver -w </dev/null >>"$state/env.log" 2>&1 || true
+        touch "$WINEPREFIX/.devudo-ready"
+    fi
+    # A persistent wineserver, its output away from the caller's pipes; started
+    # once, then found again by its socket.
+    if ! server_running; then
+        $W wineserver -p </dev/null >>"$state/env.log" 2>&1 || true
+        timeout 60 $W "$WINELOADER" wineboot </dev/null >>"$state/env.log" 2>&1 || true
+        server_running || true
+    fi
+}
+
+fast_path_ready() {
+    local pid socket display
+    [ -f "$WINEPREFIX/.devudo-ready" ] && [ -f "$state/socket-$WINEARCH" ] || return 1
+    read -r pid <"$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null || return 1
+    read -r socket <"$state/socket-$WINEARCH" && [ -S "$socket" ] || return 1
+    read -r display <"$state/display" || return 1
+    export DISPLAY=":$display"
+}
+
+with_lock() {
+    fast_path_ready && return
+    exec 9>"$state/lock"
+    flock 9
+    ensure_started
+    flock -u 9
+}
+
+case "$cmd" in
+start)
+    set_arch "${3:?arch}"
+    with_lock
+    ;;
+run)
+    set_arch "${3:?arch}"; shift 3
+    with_lock
+    # ctest applies its own per-test timeout.
+    exec $W "$WINELOADER" "$@"
+    ;;
+exec)
+    set_arch "${3:?arch}"; shift 3
+    with_lock
+    exec $W "$@"
+    ;;
+stop)
+    for arch in win32 win64; do
+        set_arch $arch
+        [ -d "$WINEPREFIX" ] && timeout 30 wineserver -k </dev/null >/dev/null 2>&1 || true
+    done
+    if [ -f "$state/xvfb.pid" ]; then
+        kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+        rm -f "$state/xvfb.pid" "$state/display"
+    fi
+    ;;
+*)
+    echo "unknown command: $cmd" >&2
+    exit 2
+    ;;
+esac
