@@ -1,0 +1,50 @@
+#pragma once
+// The application object: the program's title (its taskbar text), the main
+// window, the processing of pending messages, the application-wide pointer and
+// the standard error box that shows an error that no handler dealt with.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+namespace devudo {
+
+class TApplication {
+public:
+    // The title starts as the executable's name up to its first dot, every
+    // character after the first in lower case.
+    static std::string DefaultTitle(const std::string& exePath);
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    const std::string& ExeName() const { return exeName_; }
+    HINSTANCE Instance() const { return instance_; }
+
+    HWND MainWindow() const { return mainWindow_; }
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+
+    // Dispatches every pending message of this thread, then returns.
+    void ProcessMessages();
+    // The busy (hourglass) pointer for the whole application, or the normal one.
+    void SetBusyCursor(bool busy);
+    bool BusyCursor() const { return busy_; }
+
+    // The standard error box: the error's own text, an OK button. The silent
+    // abort is dropped without a box.
+    void ShowException(const std::exception& error);
+    void HandleCurrentException();
+
+    static TApplication& Instance_();
+
+private:
+    TApplication();
+    std::string title_;
+    std::string exeName_;
+    HINSTANCE instance_ = nullptr;
+    HWND mainWindow_ = nullptr;
+    bool busy_ = false;
+};
+
+inline TApplication& Application() { return TApplication::Instance_(); }
+
+}  // namespace devudo

@@ -1,0 +1,45 @@
+#pragma once
+// Support for the Windows tests: the built program's path, starting it as a
+// process, finding its windows, pumping messages and saving screenshots.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace devudo::test {
+
+// Paths handed over by the build are host paths; under Wine they are on drive Z:.
+std::string HostPathToWindows(const std::string& hostPath);
+// The built devudo.exe.
+std::string ProgramPath();
+// A folder for screenshots and other artefacts a person may look at.
+std::string ArtifactsDir();
+
+// A started process; ended (killed) when the object goes unless it has exited.
+class ChildProcess {
+public:
+    ChildProcess(const std::string& exePath, const std::string& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    DWORD Id() const { return info_.dwProcessId; }
+    HANDLE Handle() const { return info_.hProcess; }
+    // Waits for the exit; returns the exit code, or STILL_ACTIVE on timeout.
+    DWORD WaitForExit(DWORD milliseconds);
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+// Waits until a visible top-level window of the process with the class name
+// appears; nullptr on timeout.
+HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds);
+// Polls condition, pumping this thread's messages, until it holds or time runs out.
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
+void PumpMessages();
+std::string WindowText(HWND window);
+// Saves the screen area of the window as a BMP file in the artefacts folder.
+void SaveScreenshot(HWND window, const std::string& name);
+
+}  // namespace devudo::test
