@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace devudo::test {
@@ -41,5 +42,34 @@ void PumpMessages();
 std::string WindowText(HWND window);
 // Saves the screen area of the window as a BMP file in the artefacts folder.
 void SaveScreenshot(HWND window, const std::string& name);
+
+}  // namespace devudo::test
+
+namespace devudo::test {
+
+// A copy of the built program at path, with bytes appended as its package
+// (nothing appended when bytes is empty).
+void MakeProgramCopy(const std::string& path, const std::string& packageBytes);
+// The control with this identifier anywhere below the window.
+HWND FindControl(HWND window, int id);
+// Text of a control, also of another process (WM_GETTEXT is marshalled).
+std::string ControlText(HWND control);
+bool ControlChecked(HWND control);
+// Of the given child windows of parent, the one in front (first in z-order).
+int FrontChildId(HWND parent, std::initializer_list<int> ids);
+// A 24-bit Windows bitmap file of one colour.
+std::string SolidBitmap(int width, int height, COLORREF color);
+// A fresh scratch folder (Windows path, trailing backslash), removed by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 }  // namespace devudo::test

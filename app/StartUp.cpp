@@ -1,0 +1,98 @@
+// Start-up: the choice of role from the package appended to the program's own
+// file, and the filling of the window for that role.
+#include <shlobj.h>
+
+#include "app/Application.h"
+#include "app/RichEditText.h"
+#include "app/Unit1.h"
+#include "common/Blob.h"
+#include "common/Stream.h"
+#include "container/Package.h"
+
+namespace devudo {
+
+namespace {
+
+std::string GetSpecialFolder(int csidl) {
+    LPITEMIDLIST items = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, csidl, &items) != S_OK) return "";
+    char path[MAX_PATH + 1] = {};
+    BOOL ok = SHGetPathFromIDListA(items, path);
+    CoTaskMemFree(items);
+    return ok ? std::string(path) + "\\" : "";
+}
+
+}  // namespace
+
+void TForm1::FormCreate() {
+    Payload = std::make_unique<TPayload>(exePath_);
+    if (!Payload->HasPayload()) {
+        Payload.reset();
+        mode_ = TProgramMode::Designer;
+        Panel0->BringToFront();
+        SetControlText(Handle(), "Instalka programu");
+        DesignerStartUp();
+        return;
+    }
+
+    PanelLic->BringToFront();
+    SystemFolder = GetSpecialFolder(CSIDL_SYSTEM);
+    std::string programFiles = GetSpecialFolder(CSIDL_PROGRAM_FILES);
+    if (programFiles.empty() && FolderExists("C:\\Program Files")) programFiles = "C:\\Program Files";
+    SetControlText(EFolder, programFiles);
+
+    FileStream in(exePath_, FileStream::Access::Read);
+    in.Seek(Payload->PackageStart());
+    PackageReader reader(in, static_cast<int64_t>(Payload->PackageStart()) + Payload->PackageLength());
+    int32_t kind = reader.ReadInt32(field::Kind);
+    if (kind == kUninstallerPackageKind) {
+        mode_ = TProgramMode::Uninstaller;
+        ReadUninstallerHead(reader);
+    } else if (kind == kInstallerPackageKind) {
+        mode_ = TProgramMode::Installer;
+        ReadInstallerHead(reader);
+    }
+    // Any other kind has no layout: the window keeps its design-time texts.
+}
+
+void TForm1::ReadUninstallerHead(PackageReader& reader) {
+    PanelDeinst->BringToFront();
+    std::string title = reader.ReadText(field::Title);
+    SetBannerTitle(title);
+    SetControlText(ETytul, title);
+    Application().SetTitle("Deinstal " + title);
+    SetControlText(Handle(), "Deinstalacja programu");
+    SetControlText(MemoOdinst, reader.ReadBlob(field::Record));
+}
+
+void TForm1::ReadInstallerHead(PackageReader& reader) {
+    std::string title = reader.ReadText(field::Title);
+    SetBannerTitle(title);
+    Application().SetTitle("Devudo " + title);
+    SetControlText(Handle(), "Instalacja programu");
+    MasterRoot = reader.ReadText(field::MasterRoot);
+
+    // Start-up passes over a banner or licence whose count is 0 or below.
+    int32_t bannerCount = reader.ReadCount(field::Banner);
+    if (bannerCount > 0) Panel1->LoadPicture(reader.InflateBody(bannerCount, field::Banner));
+    int32_t licenceCount = reader.ReadCount(field::Licence);
+    if (licenceCount > 0) StringToRichEdit(reader.InflateBody(licenceCount, field::Licence), RELic);
+
+    bool noLicence = RichEditPlainText(RELic).empty();
+    SetChecked(CBLic, noLicence);
+    EnableWindow(CBLic, !noLicence);
+    if (noLicence) {
+        PanelKonf->BringToFront();
+        ShowWindow(BWstecz2, SW_HIDE);
+    }
+
+    std::string shortcutName = reader.ReadText(field::ShortcutName);
+    SetControlText(Esh, shortcutName);
+    bool offered = !shortcutName.empty();
+    for (HWND box : {CBIkonaPulp, CBFoldStart}) {
+        SetChecked(box, offered);
+        EnableWindow(box, offered);
+    }
+}
+
+}  // namespace devudo

@@ -1,0 +1,223 @@
+#include "app/Unit1.h"
+
+#include <commctrl.h>
+
+#include "app/Application.h"
+#include "app/ControlIds.h"
+#include "common/Errors.h"
+
+namespace devudo {
+
+namespace {
+
+const char* const kFormClass = "TForm1";
+const char* const kDesignCaption = "Instalacja programu";
+const char* const kDesignTitle = "Tarvelo Vostrel";
+
+// Buttons that stand at the same place on every page.
+constexpr ControlPlace kMainButton{328, 176, 75, 25};
+constexpr ControlPlace kRightButton{420, 176, 75, 25};
+
+HFONT CreateFormFont() {
+    return CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+}
+
+HFONT CreateTitleFont() {
+    return CreateFontA(-32, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Verdana");
+}
+
+HWND CreateRichEdit(HWND parent, int id, ControlPlace place, HFONT font) {
+    // The rich-edit library is loaded at start-up; without it a plain text box
+    // still shows the licence.
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof(info);
+    const char* className = GetClassInfoExA(GetModuleHandleA(nullptr), "RichEdit20A", &info) ? "RichEdit20A" : "EDIT";
+    HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, className, "",
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
+                                       ES_AUTOVSCROLL,
+                                   place.x, place.y, place.width, place.height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                   nullptr);
+    if (control == nullptr) throw Exception("Nie można utworzyć pola licencji");
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+}  // namespace
+
+TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments)
+    : exePath_(exePath), arguments_(std::move(arguments)), formFont_(CreateFormFont()), titleFont_(CreateTitleFont()) {
+    RegisterWindowClass(kFormClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                        LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
+    CreateHandle(WS_EX_CONTROLPARENT, kFormClass, kDesignCaption,
+                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                 CW_USEDEFAULT, kWidth, kHeight, nullptr);
+    Application().SetMainWindow(Handle());
+    CreateControls();
+    try {
+        FormCreate();
+    } catch (...) {
+        // The window still opens with whatever start-up had filled in.
+        Application().HandleCurrentException();
+    }
+}
+
+TForm1::~TForm1() {
+    if (Application().MainWindow() == Handle()) Application().SetMainWindow(nullptr);
+}
+
+void TForm1::CreateControls() {
+    HWND form = Handle();
+    toolTips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
+
+    RECT client;
+    GetClientRect(form, &client);
+    Panel1 = std::make_unique<TBannerPanel>(*this, form, IDC_PANEL1, 0, 0, client.right, kBannerHeight);
+    LTytul = CreateWindowExA(0, "STATIC", kDesignTitle, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 8, 20, 501,
+                             38, Panel1->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)),
+                             GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(LTytul, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.Get()), FALSE);
+
+    // The pages, stacked; the last one created is in front until start-up
+    // brings another forward.
+    Panel0 = std::make_unique<TPanel>(*this, form, IDC_PANEL0, 0, kBannerHeight, kPageWidth, kPageHeight);
+    PanelDeinst = std::make_unique<TPanel>(*this, form, IDC_PANELDEINST, 0, kBannerHeight, kPageWidth, kPageHeight);
+    PanelInst = std::make_unique<TPanel>(*this, form, IDC_PANELINST, 0, kBannerHeight, kPageWidth, kPageHeight);
+    PanelKonf = std::make_unique<TPanel>(*this, form, IDC_PANELKONF, 0, kBannerHeight, kPageWidth, kPageHeight);
+    PanelLic = std::make_unique<TPanel>(*this, form, IDC_PANELLIC, 0, kBannerHeight, kPageWidth, kPageHeight);
+    CreateDesignerPage();
+    CreateUninstallerPage();
+    CreateProgressPage();
+    CreateConfigurationPage();
+    CreateLicencePage();
+    PanelLic->BringToFront();
+}
+
+void TForm1::CreateLicencePage() {
+    HWND page = PanelLic->Handle();
+    HFONT font = static_cast<HFONT>(formFont_.Get());
+    Label1 = CreateLabel(page, IDC_LABEL1, "Licencja", 12, 12, font);
+    RELic = CreateRichEdit(page, IDC_RELIC, {12, 32, 501, 113}, font);
+    CBLic = CreateCheckBox(page, IDC_CBLIC, "Akceptuję", {12, 156, 97, 17}, font);
+    BOK = CreateButton(page, IDC_BOK, "Dalej >>", kMainButton, font);
+    EnableWindow(BOK, FALSE);
+    BCancel = CreateButton(page, IDC_BCANCEL, "Anuluj", kRightButton, font);
+}
+
+void TForm1::CreateConfigurationPage() {
+    HWND page = PanelKonf->Handle();
+    HFONT font = static_cast<HFONT>(formFont_.Get());
+    Label2 = CreateLabel(page, IDC_LABEL2, "Instaluj w", 12, 28, font);
+    EFolder = CreateEdit(page, IDC_EFOLDER, {76, 20, 393, 21}, font);
+    CBIkonaPulp = CreateCheckBox(page, IDC_CBIKONAPULP, "Utwórz ikonę na pulpicie", {12, 64, 165, 17}, font);
+    SetChecked(CBIkonaPulp, true);
+    CBFoldStart = CreateCheckBox(page, IDC_CBFOLDSTART, "Utwórz folder w menu Start", {12, 100, 177, 17}, font);
+    SetChecked(CBFoldStart, true);
+    BOK2 = CreateButton(page, IDC_BOK2, "Instaluj", kMainButton, font);
+    BCancel2 = CreateButton(page, IDC_BCANCEL2, "Anuluj", kRightButton, font);
+    BWstecz2 = CreateButton(page, IDC_BWSTECZ2, "<< Wstecz", {236, 176, 75, 25}, font);
+    SpeedButton1 = CreateButton(page, IDC_SPEEDBUTTON1, "---", {480, 20, 23, 22}, font, false);
+    SetWindowLongA(SpeedButton1, GWL_STYLE, GetWindowLongA(SpeedButton1, GWL_STYLE) | BS_FLAT);
+    AddHint(SpeedButton1, "Wskaż folder ...");
+}
+
+void TForm1::CreateProgressPage() {
+    HWND page = PanelInst->Handle();
+    HFONT font = static_cast<HFONT>(formFont_.Get());
+    Label3 = CreateLabel(page, IDC_LABEL3, "Proces instalacji", 8, 8, font);
+    BZak = CreateButton(page, IDC_BZAK, "Anuluj", kRightButton, font);
+    // No vertical scroll bar and no wrapping: the run scrolls the newest lines into view.
+    memoInst = CreateMemo(page, IDC_MEMOINST, {8, 28, 497, 133}, font,
+                          ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
+}
+
+void TForm1::CreateUninstallerPage() {
+    HWND page = PanelDeinst->Handle();
+    HFONT font = static_cast<HFONT>(formFont_.Get());
+    Label11 = CreateLabel(page, IDC_LABEL11, "Proces deinstalacji:", 12, 8, font);
+    MemoOdinst = CreateMemo(page, IDC_MEMOODINST, {12, 28, 489, 133}, font,
+                            ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
+    BOdinst = CreateButton(page, IDC_BODINST, "Odinstaluj", kMainButton, font);
+    Button2 = CreateButton(page, IDC_BUTTON2, "Anuluj", kRightButton, font);
+}
+
+void TForm1::CreateDesignerPage() {
+    HWND page = Panel0->Handle();
+    HFONT font = static_cast<HFONT>(formFont_.Get());
+    CreateLabel(page, 0, "Tytuł", 12, 16, font);
+    ETytul = CreateEdit(page, IDC_ETYTUL, {76, 12, 393, 21}, font);
+    SetControlText(ETytul, kDesignTitle);
+    CreateLabel(page, 0, "Nazwa skrótu na pulpicie", 12, 48, font);
+    Esh = CreateEdit(page, IDC_ESH, {160, 44, 309, 21}, font);
+    SetControlText(Esh, "Vostrel");
+}
+
+void TForm1::AddHint(HWND control, const std::string& text) {
+    if (toolTips_ == nullptr) return;
+    TOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    std::string copy = text;
+    tool.lpszText = &copy[0];
+    SendMessageA(toolTips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TForm1::SetBannerTitle(const std::string& title) {
+    SetControlText(LTytul, title);
+    // The label is transparent: the strip below it must be painted again.
+    RECT r;
+    GetWindowRect(LTytul, &r);
+    MapWindowPoints(nullptr, Panel1->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    InvalidateRect(Panel1->Handle(), &r, TRUE);
+}
+
+void TForm1::Show(int showCommand) {
+    FormShow();
+    ShowWindow(Handle(), showCommand);
+    UpdateWindow(Handle());
+}
+
+void TForm1::FormShow() {
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Payload) {
+        // BOK, BOK2 and BOdinst share one place, so the pointer lands on the
+        // main button of whichever page is in front.
+        RECT button;
+        GetClientRect(BOK, &button);
+        POINT origin{0, 0};
+        ClientToScreen(BOK, &origin);
+        SetCursorPos(origin.x + button.right / 2, origin.y + button.bottom / 2);
+    }
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_SETCURSOR:
+        if (Application().BusyCursor()) {
+            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+void TForm1::OnCommand(int, int, HWND) {}
+
+}  // namespace devudo
