@@ -8,21 +8,9 @@
 #include "common/Blob.h"
 #include "common/Stream.h"
 #include "container/Package.h"
+#include "shell/SpecialFolders.h"
 
 namespace devudo {
-
-namespace {
-
-std::string GetSpecialFolder(int csidl) {
-    LPITEMIDLIST items = nullptr;
-    if (SHGetSpecialFolderLocation(nullptr, csidl, &items) != S_OK) return "";
-    char path[MAX_PATH + 1] = {};
-    BOOL ok = SHGetPathFromIDListA(items, path);
-    CoTaskMemFree(items);
-    return ok ? std::string(path) + "\\" : "";
-}
-
-}  // namespace
 
 void TForm1::FormCreate() {
     Payload = std::make_unique<TPayload>(exePath_);
@@ -36,8 +24,8 @@ void TForm1::FormCreate() {
     }
 
     PanelLic->BringToFront();
-    SystemFolder = GetSpecialFolder(CSIDL_SYSTEM);
-    std::string programFiles = GetSpecialFolder(CSIDL_PROGRAM_FILES);
+    SystemFolder = SpecialFolderPath(CSIDL_SYSTEM);
+    std::string programFiles = SpecialFolderPath(CSIDL_PROGRAM_FILES);
     if (programFiles.empty() && FolderExists("C:\\Program Files")) programFiles = "C:\\Program Files";
     SetControlText(EFolder, programFiles);
 

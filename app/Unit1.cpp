@@ -89,7 +89,7 @@ void TForm1::CreateControls() {
     PanelInst = std::make_unique<TPanel>(*this, form, IDC_PANELINST, 0, kBannerHeight, kPageWidth, kPageHeight);
     PanelKonf = std::make_unique<TPanel>(*this, form, IDC_PANELKONF, 0, kBannerHeight, kPageWidth, kPageHeight);
     PanelLic = std::make_unique<TPanel>(*this, form, IDC_PANELLIC, 0, kBannerHeight, kPageWidth, kPageHeight);
-    CreateDesignerPage();
+    CreateDesignerPages();
     CreateUninstallerPage();
     CreateProgressPage();
     CreateConfigurationPage();
@@ -145,17 +145,6 @@ void TForm1::CreateUninstallerPage() {
     Button2 = CreateButton(page, IDC_BUTTON2, "Anuluj", kRightButton, font);
 }
 
-void TForm1::CreateDesignerPage() {
-    HWND page = Panel0->Handle();
-    HFONT font = static_cast<HFONT>(formFont_.Get());
-    CreateLabel(page, 0, "Tytuł", 12, 16, font);
-    ETytul = CreateEdit(page, IDC_ETYTUL, {76, 12, 393, 21}, font);
-    SetControlText(ETytul, kDesignTitle);
-    CreateLabel(page, 0, "Nazwa skrótu na pulpicie", 12, 48, font);
-    Esh = CreateEdit(page, IDC_ESH, {160, 44, 309, 21}, font);
-    SetControlText(Esh, "Vostrel");
-}
-
 void TForm1::AddHint(HWND control, const std::string& text) {
     if (toolTips_ == nullptr) return;
     TOOLINFOA tool = {};
@@ -202,9 +191,24 @@ void TForm1::FormShow() {
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND: {
+        auto handler = commandHandlers_.find({reinterpret_cast<HWND>(lParam), HIWORD(wParam)});
+        if (lParam != 0 && handler != commandHandlers_.end()) {
+            // A copy: the handler may register or drop handlers while it runs.
+            CommandHandler run = handler->second;
+            run();
+        }
         return 0;
+    }
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        auto handler = notifyHandlers_.find({header->hwndFrom, header->code});
+        if (handler != notifyHandlers_.end()) {
+            NotifyHandler run = handler->second;
+            return run(header);
+        }
+        break;
+    }
     case WM_SETCURSOR:
         if (Application().BusyCursor()) {
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -218,6 +222,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultHandler(message, wParam, lParam);
 }
 
-void TForm1::OnCommand(int, int, HWND) {}
+void TForm1::OnCommand(HWND control, WORD code, CommandHandler handler) {
+    commandHandlers_[{control, code}] = std::move(handler);
+}
+
+void TForm1::OnNotify(HWND control, UINT code, NotifyHandler handler) {
+    notifyHandlers_[{control, code}] = std::move(handler);
+}
 
 }  // namespace devudo

@@ -7,8 +7,11 @@
 // program's own file and fills the window for it.
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Controls.h"
@@ -59,18 +62,69 @@ public:
     HWND Label3 = nullptr, BZak = nullptr, memoInst = nullptr;
     // Uninstaller page.
     HWND Label11 = nullptr, MemoOdinst = nullptr, BOdinst = nullptr, Button2 = nullptr;
-    // Designer fields that start-up fills in the other roles too.
-    HWND ETytul = nullptr, Esh = nullptr;
+    // Designer pages (inside Panel0).
+    HWND PageControl1 = nullptr;
+    std::unique_ptr<TPanel> TSStart, TSLic, TSFiles, TSrg, TSKomend, TSEnd;
+    HWND SBLoad = nullptr, SBLoadAdd = nullptr, SBAssoc = nullptr, ETytul = nullptr, EBaner = nullptr,
+         SBBaner = nullptr;
+    HWND ELic = nullptr, SBLic = nullptr;
+    HWND EMasterRoot = nullptr, Esh = nullptr, LBFiles = nullptr, SBAddFile = nullptr;
+    HWND VLEreg = nullptr, SBWczytajRG = nullptr, SBClearRG = nullptr;
+    HWND MemoKomend = nullptr, MemoDeinst = nullptr;
+    HWND SBSave = nullptr, SBSaveToPayload = nullptr;
 
     void FormCreate();
     void FormShow();
     // The banner title: the label's text, repainted over the strip.
     void SetBannerTitle(const std::string& title);
 
+    // Installer wizard.
+    void CBLicClick();
+    void BOKClick();
+    void BWstecz2Click();
+    void SpeedButton1Click();
+    void BOK2Click();
+    void BCancelClick();
+    void BZakClick();
+    void RunInstallation();
+    void LogStep(const std::string& text, bool newLine);
+
+    // Uninstaller.
+    void BOdinstClick();
+    void Button2Click();
+    void ShowRecordLine(int line);
+
+    // Designer.
+    void ETytulChange();
+    void SBBanerClick();
+    void SBLicClick();
+    void SBAddFileClick();
+    void LBFilesDblClick();
+    void LBFilesDragDrop(int targetIndex);
+    void LBFilesKeyUp(WORD key);
+    void SBClearRGClick();
+    void SBLoadClick();
+    void SBSaveClick();
+    void SBLoadAddClick();
+    void SBWczytajRGClick();
+    void LoadDefinition(const std::string& path);
+    void SBSaveToPayloadClick();
+    void SBAssocClick();
+
+    // Handlers are registered by the code that creates the controls: a command
+    // code (BN_CLICKED, EN_CHANGE, LBN_DBLCLK …) of a control, or a WM_NOTIFY
+    // code of a common control.
+    using CommandHandler = std::function<void()>;
+    using NotifyHandler = std::function<LRESULT(NMHDR*)>;
+    void OnCommand(HWND control, WORD code, CommandHandler handler);
+    void OnClick(HWND control, CommandHandler handler) { OnCommand(control, BN_CLICKED, std::move(handler)); }
+    void OnNotify(HWND control, UINT code, NotifyHandler handler);
+    HFONT FormFont() const { return static_cast<HFONT>(formFont_.Get()); }
+    // A tool tip shown when the pointer rests on the control.
+    void AddHint(HWND control, const std::string& text);
+
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // A click or other notification of a control.
-    virtual void OnCommand(int id, int code, HWND control);
 
 private:
     void CreateControls();
@@ -78,13 +132,13 @@ private:
     void CreateConfigurationPage();
     void CreateProgressPage();
     void CreateUninstallerPage();
-    void CreateDesignerPage();
+    // The designer's page control and pages, inside Panel0.
+    void CreateDesignerPages();
     // The designer's own start-up checks (association button, a definition set
     // named on the command line).
     void DesignerStartUp();
     void ReadInstallerHead(class PackageReader& reader);
     void ReadUninstallerHead(class PackageReader& reader);
-    void AddHint(HWND control, const std::string& text);
 
     std::string exePath_;
     std::vector<std::string> arguments_;
@@ -92,6 +146,8 @@ private:
     UniqueGdiObject formFont_;
     UniqueGdiObject titleFont_;
     HWND toolTips_ = nullptr;
+    std::map<std::pair<HWND, WORD>, CommandHandler> commandHandlers_;
+    std::map<std::pair<HWND, UINT>, NotifyHandler> notifyHandlers_;
 };
 
 }  // namespace devudo

@@ -62,6 +62,8 @@ TEST(RegistryLine, ParsesFieldsByTheLinesShape) {
         // No backslash in the key part: no root; the whole key part is the subkey.
         {"HKEY_CURRENT_USER=a=b", R::ClassesRoot, R::ClassesRoot, false, "HKEY_CURRENT_USER", "HKEY_CURRENT_USER",
          "a", T::String, "b", 0},
+        {"IHKEY_CURRENT_USER=a=5", R::Users, R::Users, false, "HKEY_CURRENT_USER", "IHKEY_CURRENT_USER", "a",
+         T::Dword, "", 5},  // the subkey is the key part as written, type letter and all
         {"HKEY_CURRENT_USER=a\\b=c", R::Users, R::Users, false, "HKEY_CURRENT_USER", "HKEY_CURRENT_USER", "a\\b",
          T::String, "c", 0},
         // A value text is cut at its first "=".
