@@ -24,7 +24,7 @@ class Deflater {
 public:
     Deflater() : buffer_(kBlobChunkSize) {
         std::memset(&z_, 0, sizeof z_);
-        if (deflateInit(&z_, 1) != Z_OK) throw EDecompressionError("Nie można uruchomić kompresji zlib");
+        if (deflateInit(&z_, 1) != Z_OK) throw Exception("Nie można uruchomić kompresji zlib");
     }
     ~Deflater() { deflateEnd(&z_); }
     Deflater(const Deflater&) = delete;
@@ -42,7 +42,7 @@ public:
             do {
                 z_.next_out = buffer_.data();
                 z_.avail_out = static_cast<uInt>(buffer_.size());
-                if (deflate(&z_, flush) == Z_STREAM_ERROR) throw EDecompressionError("Błąd kompresji zlib");
+                if (deflate(&z_, flush) == Z_STREAM_ERROR) throw Exception("Błąd kompresji zlib");
                 size_t produced = buffer_.size() - z_.avail_out;
                 if (produced > 0) sink(buffer_.data(), produced);
             } while (z_.avail_out == 0);

@@ -123,7 +123,8 @@ FileStream::~FileStream() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-FileStream::FileStream(FileStream&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) {
+FileStream::FileStream(FileStream&& other) noexcept
+    : file_(other.file_), path_(std::move(other.path_)), direction_(other.direction_) {
     other.file_ = nullptr;
 }
 
@@ -132,13 +133,23 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
         if (file_ != nullptr) std::fclose(file_);
         file_ = other.file_;
         path_ = std::move(other.path_);
+        direction_ = other.direction_;
         other.file_ = nullptr;
     }
     return *this;
 }
 
+void FileStream::SwitchTo(Direction direction) {
+    if (direction_ != Direction::None && direction_ != direction) {
+        ResetOsError();
+        if (std::fseek(file_, 0, SEEK_CUR) != 0) ThrowIo("Błąd pozycjonowania w pliku", path_);
+    }
+    direction_ = direction;
+}
+
 size_t FileStream::Read(void* buffer, size_t count) {
     if (count == 0) return 0;
+    SwitchTo(Direction::Reading);
     ResetOsError();
     size_t n = std::fread(buffer, 1, count, file_);
     if (n < count && std::ferror(file_)) ThrowIo("Błąd odczytu pliku", path_);
@@ -147,6 +158,7 @@ size_t FileStream::Read(void* buffer, size_t count) {
 
 void FileStream::Write(const void* buffer, size_t count) {
     if (count == 0) return;
+    SwitchTo(Direction::Writing);
     ResetOsError();
     if (std::fwrite(buffer, 1, count, file_) != count) ThrowIo("Błąd zapisu pliku", path_);
 }
@@ -160,6 +172,7 @@ int64_t FileStream::Position() const {
 void FileStream::Seek(int64_t position) {
     ResetOsError();
     if (position < 0 || SeekFile(file_, position) != 0) ThrowIo("Błąd pozycjonowania w pliku", path_);
+    direction_ = Direction::None;
 }
 
 int64_t FileStream::Size() const {

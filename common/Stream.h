@@ -78,8 +78,14 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // A C stream must be positioned between writing and reading (either way
+    // round); the last direction is kept so Read and Write can do that.
+    enum class Direction { None, Reading, Writing };
+    void SwitchTo(Direction direction);
+
     std::FILE* file_ = nullptr;
     std::string path_;
+    Direction direction_ = Direction::None;
 };
 
 bool FileExists(const std::string& path);    // a file, not a folder
