@@ -1,0 +1,3 @@
+files\vostrel.txt=Vostrel
+files\czytaj.txt
+files\ustawienia.ini
