@@ -1,0 +1,77 @@
+#include "app/core/ProgramArguments.h"
+
+#include "common/AnsiCase.h"
+
+namespace devudo {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+size_t SkipBlanks(const std::string& text, size_t i) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return i;
+}
+
+}  // namespace
+
+std::string ArgumentsTail(const std::string& commandLine) {
+    size_t i = SkipBlanks(commandLine, 0);
+    if (i < commandLine.size() && commandLine[i] == '"') {
+        size_t close = commandLine.find('"', i + 1);
+        i = close == std::string::npos ? commandLine.size() : close + 1;
+    }
+    while (i < commandLine.size() && !IsBlank(commandLine[i])) ++i;
+    return commandLine.substr(SkipBlanks(commandLine, i));
+}
+
+TSilentArguments ParseSilentArguments(const std::string& tail) {
+    TSilentArguments result;
+    std::vector<std::string> others;
+    size_t i = SkipBlanks(tail, 0);
+    while (i < tail.size()) {
+        if (tail.size() - i >= 3 && AsciiUpperCase(tail.substr(i, 3)) == "/D=") {
+            result.HasFolder = true;
+            result.Folder = tail.substr(i + 3);
+            while (!result.Folder.empty() && IsBlank(result.Folder.back())) result.Folder.pop_back();
+            break;
+        }
+        size_t end = i;
+        while (end < tail.size() && !IsBlank(tail[end])) ++end;
+        std::string word = tail.substr(i, end - i);
+        if (AsciiUpperCase(word) == "/S")
+            result.Silent = true;
+        else
+            others.push_back(word);
+        i = SkipBlanks(tail, end);
+    }
+    if (!result.Silent) return TSilentArguments{};
+    if (!others.empty()) result.Error = "Nieznany parametr: " + others.front();
+    else if (result.HasFolder && result.Folder.empty()) result.Error = "Brak folderu po /D=";
+    return result;
+}
+
+TBuildArguments ParseBuildArguments(const std::vector<std::string>& arguments) {
+    TBuildArguments result;
+    if (arguments.empty() || AsciiUpperCase(arguments[0]) != "/BUILD") return result;
+    result.Build = true;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (AsciiUpperCase(argument) == "/OUT") {
+            if (i + 1 >= arguments.size() || !result.OutputPath.empty()) {
+                result.Error = "Po /out brakuje nazwy pliku instalki";
+                return result;
+            }
+            result.OutputPath = arguments[++i];
+        } else if (result.SetPath.empty() && !argument.empty()) {
+            result.SetPath = argument;
+        } else {
+            result.Error = "Nieznany parametr: " + argument;
+            return result;
+        }
+    }
+    if (result.SetPath.empty()) result.Error = "Brak pliku definicji";
+    return result;
+}
+
+}  // namespace devudo

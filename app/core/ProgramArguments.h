@@ -1,0 +1,40 @@
+#pragma once
+// The command-line switches of the scripted modes: silent installation and
+// removal (/S, /D=folder) and the command-line build (/build set /out file).
+#include <string>
+#include <vector>
+
+namespace devudo {
+
+// Exit codes of the scripted modes.
+constexpr int kExitOk = 0;           // completed, every step and command OK
+constexpr int kExitFailed = 1;       // stopped by a failure
+constexpr int kExitBadUsage = 2;     // the switches could not be understood
+constexpr int kExitPartial = 3;      // completed, but a command or record line failed
+
+// The text of a command line after the program's name (which may be quoted),
+// with the blanks that follow the name removed.
+std::string ArgumentsTail(const std::string& commandLine);
+
+struct TSilentArguments {
+    bool Silent = false;        // /S was given
+    bool HasFolder = false;     // /D= was given
+    std::string Folder;         // the rest of the command line after /D=, blanks included
+    std::string Error;          // not empty: bad usage, and what was wrong
+};
+// /S anywhere, each word separated by blanks; /D= must come last and takes the
+// rest of the line without quotes. Letter case of the switches is ignored.
+// Without /S nothing is silent and nothing else is looked at.
+TSilentArguments ParseSilentArguments(const std::string& tail);
+
+struct TBuildArguments {
+    bool Build = false;         // the first argument is /build
+    std::string SetPath;        // a member of the definition set
+    std::string OutputPath;     // empty: "inst " + title + ".exe" in the set's folder
+    std::string Error;          // not empty: bad usage
+};
+// `/build <set> [/out <installer.exe>]` from the program's arguments (already
+// split, quotes removed). /build and /out ignore letter case.
+TBuildArguments ParseBuildArguments(const std::vector<std::string>& arguments);
+
+}  // namespace devudo

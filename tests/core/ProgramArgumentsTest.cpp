@@ -1,0 +1,81 @@
+#include "app/core/ProgramArguments.h"
+
+#include <gtest/gtest.h>
+
+namespace devudo {
+namespace {
+
+TEST(ProgramArguments, TailSkipsTheProgramNameQuotedOrNot) {
+    struct Case {
+        const char* line;
+        const char* tail;
+    } cases[] = {
+        {"\"C:\\Program Files\\inst X.exe\" /S /D=C:\\a b", "/S /D=C:\\a b"},
+        {"inst.exe   /S", "/S"},
+        {"inst.exe", ""},
+        {"\"C:\\a b\\inst.exe\"", ""},
+        {"  \"x y.exe\"/S", ""},  // one word, as Windows splits it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ArgumentsTail(c.line), c.tail);
+    }
+}
+
+TEST(ProgramArguments, SilentSwitches) {
+    struct Case {
+        const char* tail;
+        bool silent, hasFolder;
+        const char* folder;
+        bool error;
+    } cases[] = {
+        {"", false, false, "", false},
+        {"/S", true, false, "", false},
+        {"/s", true, false, "", false},
+        {"/S /D=C:\\Program Files\\Moje Programy", true, true, "C:\\Program Files\\Moje Programy", false},
+        {"/S /D=C:\\a  b  ", true, true, "C:\\a  b", false},
+        {"/D=C:\\x /S", false, false, "", false},  // /D= takes the rest, so /S there is part of the folder
+        {"/S /D=", true, true, "", true},
+        {"/S /X", true, false, "", true},
+        {"/Q /D=C:\\x", false, false, "", false},  // not silent: the window ignores its arguments
+        {"/S /D=\"C:\\q\"", true, true, "\"C:\\q\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        TSilentArguments a = ParseSilentArguments(c.tail);
+        EXPECT_EQ(a.Silent, c.silent);
+        EXPECT_EQ(a.HasFolder, c.hasFolder);
+        EXPECT_EQ(a.Folder, c.folder);
+        EXPECT_EQ(!a.Error.empty(), c.error);
+    }
+}
+
+TEST(ProgramArguments, BuildSwitches) {
+    struct Case {
+        std::vector<std::string> args;
+        bool build;
+        const char* set;
+        const char* out;
+        bool error;
+    } cases[] = {
+        {{}, false, "", "", false},
+        {{"x.lc"}, false, "", "", false},
+        {{"/build", "a.fs"}, true, "a.fs", "", false},
+        {{"/BUILD", "a.fs", "/OUT", "b.exe"}, true, "a.fs", "b.exe", false},
+        {{"/Build", "/out", "b.exe", "a.fs"}, true, "a.fs", "b.exe", false},
+        {{"/build"}, true, "", "", true},
+        {{"/build", "a.fs", "/out"}, true, "a.fs", "", true},
+        {{"/build", "a.fs", "b.fs"}, true, "a.fs", "", true},
+    };
+    for (const Case& c : cases) {
+        TBuildArguments a = ParseBuildArguments(c.args);
+        SCOPED_TRACE(c.set);
+        EXPECT_EQ(a.Build, c.build);
+        EXPECT_EQ(a.SetPath, c.set);
+        EXPECT_EQ(a.OutputPath, c.out);
+        EXPECT_EQ(!a.Error.empty(), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace devudo
