@@ -10,7 +10,7 @@ configure() {  # folder, extra cmake arguments...
     [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-configure "$build/native" -DDEVUDO_SANITIZE=ON
+configure "$build/native" -DDEVUDO_SANITIZE=ON -DDEVUDO_BUILT_STUB="$build/windows/app/devudo.exe"
 configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
 cmake --build "$build/native"
 cmake --build "$build/windows"

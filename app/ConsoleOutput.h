@@ -1,0 +1,34 @@
+#pragma once
+// The console of the scripted modes. The program is a GUI program: it writes to
+// the standard handles it was given (a pipe or a file), or else to the console
+// of the process that started it. Texts are ANSI (Windows-1250); on a real
+// console they are turned into the console's OEM code page.
+#include <windows.h>
+
+#include <string>
+
+namespace devudo {
+
+class TConsole {
+public:
+    TConsole();
+    TConsole(const TConsole&) = delete;
+    TConsole& operator=(const TConsole&) = delete;
+
+    // A line on the standard output / error stream (CR LF is added).
+    void Line(const std::string& text);
+    void ErrorLine(const std::string& text);
+    // Text without a line break (for progress shown in place with CR).
+    void Write(const std::string& text);
+    // True when the standard output is an interactive console.
+    bool OutputIsTerminal() const { return outIsConsole_; }
+
+private:
+    void WriteTo(HANDLE handle, bool isConsole, const std::string& text);
+    HANDLE out_ = nullptr;
+    HANDLE err_ = nullptr;
+    bool outIsConsole_ = false;
+    bool errIsConsole_ = false;
+};
+
+}  // namespace devudo

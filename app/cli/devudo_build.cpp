@@ -1,0 +1,145 @@
+// devudo-build: makes an installer from a definition set on Linux, the same
+// bytes as "devudo.exe /build" on Windows for the same set and program.
+//
+//   devudo-build <set> [--stub <devudo.exe>] [-o <installer.exe>] [--drive C=/dir]...
+#include <iconv.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/core/CommandLineBuild.h"
+#include "common/Errors.h"
+#include "common/Stream.h"
+
+namespace {
+
+using devudo::Exception;
+
+const char* const kUsage =
+    "Użycie: devudo-build <plik definicji> [--stub <devudo.exe>] [-o <instalka.exe>] [--drive C=/folder]...\n"
+    "  <plik definicji>  dowolny plik zestawu (.fs, .lc, .bt ...)\n"
+    "  --stub            program bez pakietu, z którego powstaje instalka\n"
+    "                    (domyślnie: $DEVUDO_STUB, devudo.exe obok devudo-build albo program z kompilacji)\n"
+    "  -o                plik instalki (domyślnie: \"inst \" + tytuł + \".exe\" obok zestawu)\n"
+    "  --drive C=/folder ścieżki \"C:\\...\" z zestawu są brane z tego folderu\n";
+
+std::string ProgramFolder() {
+    std::vector<char> buffer(4096);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return "";
+    std::string path(buffer.data(), static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string DefaultStub() {
+    if (const char* fromEnvironment = std::getenv("DEVUDO_STUB")) return fromEnvironment;
+    std::string beside = ProgramFolder() + "devudo.exe";
+    if (devudo::FileExists(beside)) return beside;
+#ifdef DEVUDO_BUILT_STUB
+    return DEVUDO_BUILT_STUB;
+#else
+    return beside;
+#endif
+}
+
+std::string Slashes(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// Relative paths come from the set's folder with backslashes as separators;
+// "C:\..." needs a --drive mapping.
+class LinuxResolver {
+public:
+    explicit LinuxResolver(std::map<char, std::string> drives) : drives_(std::move(drives)) {}
+    std::string operator()(const std::string& setFolder, const std::string& path) const {
+        if (path.size() >= 2 && path[1] == ':') {
+            char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+            auto mapped = drives_.find(drive);
+            if (mapped == drives_.end())
+                throw Exception("Ścieżka " + path + " wskazuje dysk " + std::string(1, drive) +
+                                ": - podaj --drive " + std::string(1, drive) + "=/folder");
+            std::string rest = Slashes(path.substr(2));
+            if (!rest.empty() && rest[0] != '/') rest = "/" + rest;
+            return mapped->second + rest;
+        }
+        if (!path.empty() && path[0] == '\\') throw Exception("Ścieżka " + path + " nie wskazuje dysku");
+        if (!path.empty() && path[0] == '/') return path;
+        return setFolder + Slashes(path);
+    }
+
+private:
+    std::map<char, std::string> drives_;
+};
+
+// The program's texts are Windows-1250; a Linux terminal wants UTF-8.
+std::string ToUtf8(const std::string& ansi) {
+    iconv_t converter = iconv_open("UTF-8", "CP1250");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return ansi;
+    std::string out(ansi.size() * 3 + 1, '\0');
+    char* in = const_cast<char*>(ansi.data());
+    size_t inLeft = ansi.size();
+    char* outPtr = &out[0];
+    size_t outLeft = out.size();
+    size_t rc = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (rc == static_cast<size_t>(-1)) return ansi;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+int Fail(const std::string& reason, int code) {
+    std::fprintf(stderr, "devudo-build: %s\n", ToUtf8(reason).c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    devudo::TBuildRequest request;
+    std::map<char, std::string> drives;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if ((a == "-o" || a == "--out") && hasValue) {
+            request.OutputPath = args[++i];
+        } else if (a == "--stub" && hasValue) {
+            request.ProgramPath = args[++i];
+        } else if (a == "--drive" && hasValue) {
+            std::string mapping = args[++i];
+            if (mapping.size() < 3 || mapping[1] != '=' || !std::isalpha(static_cast<unsigned char>(mapping[0])))
+                return Fail("zła postać --drive (oczekiwano C=/folder)\n" + std::string(kUsage), 2);
+            std::string folder = mapping.substr(2);
+            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            drives[static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])))] = folder;
+        } else if (a == "-h" || a == "--help") {
+            std::fputs(ToUtf8(kUsage).c_str(), stdout);
+            return 0;
+        } else if (request.SetPath.empty() && !a.empty() && a[0] != '-') {
+            request.SetPath = a;
+        } else {
+            return Fail("nieznany parametr: " + a + "\n" + kUsage, 2);
+        }
+    }
+    if (request.SetPath.empty()) return Fail(std::string("brak pliku definicji\n") + kUsage, 2);
+    if (request.ProgramPath.empty()) request.ProgramPath = DefaultStub();
+    std::string::size_type slash = request.SetPath.rfind('/');
+    request.SetFolder = slash == std::string::npos ? "./" : request.SetPath.substr(0, slash + 1);
+
+    auto start = std::chrono::steady_clock::now();
+    try {
+        devudo::TBuildSummary summary = devudo::BuildFromSet(request, LinuxResolver(drives));
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s\n", ToUtf8(BuildSummaryLine(summary, seconds)).c_str());
+    } catch (const std::exception& error) {
+        return Fail(error.what(), 1);
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "app/core/CommandLineBuild.h"
+
+#include <cstdio>
+
+#include "app/core/DefinitionSet.h"
+#include "app/core/InstallerAssembly.h"
+#include "common/Errors.h"
+#include "common/Stream.h"
+
+namespace devudo {
+
+namespace {
+
+bool HasDrive(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+int64_t SizeOf(const std::string& path) {
+    FileStream file(path, FileStream::Access::Read);
+    return file.Size();
+}
+
+void RequireFile(const std::string& path, const std::string& what) {
+    if (!FileExists(path)) throw Exception(what + " nie istnieje: " + path);
+}
+
+}  // namespace
+
+std::string ResolveWindowsSetPath(const std::string& setFolder, const std::string& path) {
+    if (path.empty() || HasDrive(path) || path[0] == '\\' || path[0] == '/') return path;
+    return setFolder + path;
+}
+
+TDefinition LoadSetForBuild(const TBuildRequest& request, const TSetPathResolver& resolve) {
+    if (!FileExists(request.SetPath)) throw Exception("Plik definicji nie istnieje: " + request.SetPath);
+    TDefinition definition;
+    LoadDefinitionSet(request.SetPath, definition);
+    if (!definition.BannerPath.empty()) definition.BannerPath = resolve(request.SetFolder, definition.BannerPath);
+    if (!definition.LicencePath.empty()) definition.LicencePath = resolve(request.SetFolder, definition.LicencePath);
+    for (TFileEntry& file : definition.Files) file.Path = resolve(request.SetFolder, file.Path);
+    return definition;
+}
+
+std::string BuildSummaryLine(const TBuildSummary& summary, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof(time), "%.2f", seconds);
+    return summary.OutputPath + ": plików " + std::to_string(summary.Files) + ", bajtów wejścia " +
+           std::to_string(summary.BytesIn) + ", bajtów wyjścia " + std::to_string(summary.BytesOut) + ", " + time +
+           " s";
+}
+
+TBuildSummary BuildFromSet(const TBuildRequest& request, const TSetPathResolver& resolve) {
+    TDefinition definition = LoadSetForBuild(request, resolve);
+    TBuildSummary summary;
+    summary.OutputPath = request.OutputPath.empty() ? request.SetFolder + "inst " + definition.Title + ".exe"
+                                                    : request.OutputPath;
+    if (!definition.BannerPath.empty()) {
+        RequireFile(definition.BannerPath, "Baner");
+        summary.BytesIn += SizeOf(definition.BannerPath);
+    }
+    if (!definition.LicencePath.empty()) {
+        RequireFile(definition.LicencePath, "Plik licencji");
+        summary.BytesIn += SizeOf(definition.LicencePath);
+    }
+    for (const TFileEntry& file : definition.Files) {
+        RequireFile(file.Path, "Plik");
+        summary.BytesIn += SizeOf(file.Path);
+    }
+    summary.Files = static_cast<int>(definition.Files.size());
+    RequireFile(request.ProgramPath, "Program");
+    AssembleInstaller(definition, request.ProgramPath, summary.OutputPath);
+    summary.BytesOut = SizeOf(summary.OutputPath);
+    return summary;
+}
+
+}  // namespace devudo

@@ -1,0 +1,43 @@
+#pragma once
+// The command-line build: a definition set turned into an installer without a
+// window, the same bytes as the designer's "Utwórz instalkę" for the same set.
+// Shared by the program's /build switch and the native builder.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/core/Definition.h"
+
+namespace devudo {
+
+// Turns a path written in a set into one usable here, given the set's folder
+// (with its trailing separator); throws Exception when it cannot.
+using TSetPathResolver = std::function<std::string(const std::string& setFolder, const std::string& path)>;
+
+// Windows: relative paths are taken from the set's folder; paths with a drive,
+// or starting with a backslash or slash, stay as they are.
+std::string ResolveWindowsSetPath(const std::string& setFolder, const std::string& path);
+
+struct TBuildSummary {
+    std::string OutputPath;
+    int Files = 0;
+    int64_t BytesIn = 0;   // bytes of the shipped files, banner and licence
+    int64_t BytesOut = 0;  // size of the installer written
+};
+
+struct TBuildRequest {
+    std::string SetPath;      // any member of the set; must exist
+    std::string OutputPath;   // empty: "inst " + title + ".exe" in the set's folder
+    std::string ProgramPath;  // the bare program the installer is made from
+    std::string SetFolder;    // the set's folder with its trailing separator
+};
+
+// Loads the set as the designer loads it and resolves the paths it names.
+TDefinition LoadSetForBuild(const TBuildRequest& request, const TSetPathResolver& resolve);
+// "<output>: plików N, bajtów wejścia N, bajtów wyjścia N, S s"
+std::string BuildSummaryLine(const TBuildSummary& summary, double seconds);
+
+// Builds the installer; throws with a one-line reason on any failure.
+TBuildSummary BuildFromSet(const TBuildRequest& request, const TSetPathResolver& resolve);
+
+}  // namespace devudo
