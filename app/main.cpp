@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/BuildMode.h"
 #include "app/SafeLibraries.h"
+#include "app/SilentMode.h"
 #include "app/Unit1.h"
+#include "container/Payload.h"
+#include "environment/RuntimeEnvironment.h"
 #include "shell/WinHandles.h"
 
 namespace {
@@ -40,23 +44,40 @@ int RunMessageLoop(HWND mainWindow) {
     return static_cast<int>(message.wParam);
 }
 
+// The designer's command-line build: only a bare program (no package) builds.
+bool RunDesignerBuild(const std::string& exePath, const std::vector<std::string>& arguments, int& exitCode) {
+    if (arguments.empty() || devudo::TPayload(exePath).HasPayload()) return false;
+    return devudo::RunBuildIfAsked(exePath, arguments, exitCode);
+}
+
+int RunWindow(const std::string& exePath, std::vector<std::string> arguments, int showCommand) {
+    devudo::LoadUiLibraries();
+    devudo::TForm1 form(exePath, std::move(arguments));
+    form.Show(showCommand);
+    return RunMessageLoop(form.Handle());
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     // First of all: DLLs come from the system folder only, never from the
     // folder the installer was started from.
     devudo::RestrictDllSearchToSystem();
-    devudo::ComInitialization com;
-    devudo::LoadUiLibraries();
-
+    const std::string exePath = devudo::Application().ExeName();
+    devudo::RuntimeEnvironment().StartUp(exePath);
     int exitCode = 0;
-    try {
-        devudo::TForm1 form(devudo::Application().ExeName(), CommandLineArguments());
-        form.Show(showCommand);
-        exitCode = RunMessageLoop(form.Handle());
-    } catch (...) {
-        devudo::Application().HandleCurrentException();
-        exitCode = 1;
+    {
+        devudo::ComInitialization com;
+        try {
+            std::vector<std::string> arguments = CommandLineArguments();
+            if (!devudo::RunSilentIfAsked(exePath, GetCommandLineA(), exitCode) &&
+                !RunDesignerBuild(exePath, arguments, exitCode))
+                exitCode = RunWindow(exePath, std::move(arguments), showCommand);
+        } catch (...) {
+            devudo::Application().HandleCurrentException();
+            exitCode = 1;
+        }
     }
+    devudo::RuntimeEnvironment().ShutDown();
     return exitCode;
 }

@@ -30,10 +30,14 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
     std::vector<std::string> others;
     size_t i = SkipBlanks(tail, 0);
     while (i < tail.size()) {
-        if (tail.size() - i >= 3 && AsciiUpperCase(tail.substr(i, 3)) == "/D=") {
+        // A launcher may have put the whole switch in quotes ("/D=C:\a b").
+        bool quoted = tail[i] == '"';
+        size_t at = quoted ? i + 1 : i;
+        if (tail.size() - at >= 3 && AsciiUpperCase(tail.substr(at, 3)) == "/D=") {
             result.HasFolder = true;
-            result.Folder = tail.substr(i + 3);
+            result.Folder = tail.substr(at + 3);
             while (!result.Folder.empty() && IsBlank(result.Folder.back())) result.Folder.pop_back();
+            if (quoted && !result.Folder.empty() && result.Folder.back() == '"') result.Folder.pop_back();
             break;
         }
         size_t end = i;

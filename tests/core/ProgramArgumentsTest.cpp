@@ -39,6 +39,7 @@ TEST(ProgramArguments, SilentSwitches) {
         {"/S /X", true, false, "", true},
         {"/Q /D=C:\\x", false, false, "", false},  // not silent: the window ignores its arguments
         {"/S /D=\"C:\\q\"", true, true, "\"C:\\q\"", false},
+        {"/S \"/D=C:\\Moje Programy\"", true, true, "C:\\Moje Programy", false},  // quoted by a launcher
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
