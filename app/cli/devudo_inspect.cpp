@@ -1,0 +1,83 @@
+// devudo-inspect: shows what an installer or uninstaller carries (its package
+// kind, title, files and texts, or its uninstall record), in UTF-8.
+//
+//   devudo-inspect <program.exe>
+#include <iconv.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/Stream.h"
+#include "container/Package.h"
+#include "container/Payload.h"
+
+namespace {
+
+std::string ToUtf8(const std::string& ansi) {
+    iconv_t converter = iconv_open("UTF-8", "CP1250");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return ansi;
+    std::string out(ansi.size() * 3 + 1, '\0');
+    char* in = const_cast<char*>(ansi.data());
+    size_t inLeft = ansi.size();
+    char* outPtr = &out[0];
+    size_t outLeft = out.size();
+    size_t rc = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (rc == static_cast<size_t>(-1)) return ansi;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Texts keep their CR LF line ends in the package; a terminal wants LF.
+std::string Text(const std::string& ansi) {
+    std::string text = ToUtf8(ansi);
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs(ToUtf8("Użycie: devudo-inspect <program.exe>\n").c_str(), stderr);
+        return 2;
+    }
+    try {
+        devudo::TPayload payload(argv[1]);
+        if (!payload.HasPayload()) {
+            std::printf("%s: bez pakietu (projektant)\n", argv[1]);
+            return 0;
+        }
+        devudo::FileStream in(argv[1], devudo::FileStream::Access::Read);
+        in.Seek(payload.PackageStart());
+        devudo::PackageReader reader(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
+        int32_t kind = reader.ReadInt32(devudo::field::Kind);
+        in.Seek(payload.PackageStart());
+        devudo::PackageReader again(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
+        // Built in the program's code page, turned into UTF-8 once.
+        std::string out;
+        if (kind == devudo::kUninstallerPackageKind) {
+            devudo::TUninstallerPackage package = devudo::ReadUninstallerPackage(again);
+            out = "deinstalator: " + package.Title + "\n--- zapis deinstalacji ---\n" + package.Record;
+        } else if (kind == devudo::kInstallerPackageKind) {
+            devudo::TInstallerPackage package = devudo::ReadInstallerPackage(again);
+            out = "instalka: " + package.Title + "\nmaster root: " + package.MasterRoot + "\nskrót: " +
+                  package.ShortcutName + "\nbaner: " + std::to_string(package.Banner.size()) +
+                  " B, licencja: " + std::to_string(package.Licence.size()) + " B\n";
+            for (const devudo::TPackageFile& file : package.Files)
+                out += "plik: " + file.Name + " (" + std::to_string(file.Contents.size()) + " B)" +
+                       (file.IsStartMenuEntry() ? " [menu Start]" : "") + "\n";
+            out += "--- rejestr ---\n" + package.RegistryText + "--- komendy ---\n" + package.Commands +
+                   "\n--- komendy deinstalatora ---\n" + package.UninstallCommands + "\n";
+        } else {
+            out = "nieznany rodzaj pakietu: " + std::to_string(kind) + "\n";
+        }
+        std::fputs(Text(out).c_str(), stdout);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "devudo-inspect: %s\n", ToUtf8(error.what()).c_str());
+        return 1;
+    }
+    return 0;
+}
