@@ -42,3 +42,46 @@
 // Designer: fields that start-up also fills.
 #define IDC_ETYTUL 1500
 #define IDC_ESH 1501
+
+// Designer: the page control and its pages.
+#define IDC_PAGECONTROL1 1510
+#define IDC_TSSTART 1511
+#define IDC_TSLIC 1512
+#define IDC_TSFILES 1513
+#define IDC_TSRG 1514
+#define IDC_TSKOMEND 1515
+#define IDC_TSEND 1516
+// Page "Start".
+#define IDC_SBLOAD 1520
+#define IDC_SBLOADADD 1521
+#define IDC_SBASSOC 1522
+#define IDC_LTYTULCAPTION 1523
+#define IDC_LBANERCAPTION 1524
+#define IDC_EBANER 1525
+#define IDC_SBBANER 1526
+// Page "Licencja".
+#define IDC_LLICCAPTION 1530
+#define IDC_ELIC 1531
+#define IDC_SBLIC 1532
+// Page "Pliki".
+#define IDC_LFILESCAPTION 1540
+#define IDC_LMASTERROOTCAPTION 1541
+#define IDC_EMASTERROOT 1542
+#define IDC_LESHCAPTION 1543
+#define IDC_LBFILESFRAME 1544
+#define IDC_LBFILES 1545
+#define IDC_SBADDFILE 1546
+// Page "Rejestr".
+#define IDC_LRGCAPTION 1550
+#define IDC_VLEREG 1551
+#define IDC_VLEREGEDITOR 1552
+#define IDC_SBWCZYTAJRG 1553
+#define IDC_SBCLEARRG 1554
+// Page "Komendy".
+#define IDC_LKOMENDCAPTION 1560
+#define IDC_MEMOKOMEND 1561
+#define IDC_LDEINSTCAPTION 1562
+#define IDC_MEMODEINST 1563
+// Page "Koniec".
+#define IDC_SBSAVE 1570
+#define IDC_SBSAVETOPAYLOAD 1571

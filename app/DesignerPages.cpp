@@ -1,18 +1,200 @@
-// The designer's pages inside Panel0.
+// The designer's pages inside Panel0: a page control with six pages, their
+// controls, captions, hints and handlers.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
 #include "app/ControlIds.h"
 #include "app/Unit1.h"
+#include "common/Errors.h"
 
 namespace devudo {
 
+namespace {
+
+const char* const kPageTitles[] = {"Start", "Licencja", "Pliki", "Rejestr", "Komendy", "Koniec"};
+constexpr int kPageCount = 6;
+
+// The small "---", "X" and "><" buttons: flat and outside the tab order.
+HWND CreateSpeedButton(HWND page, int id, const std::string& caption, ControlPlace place, HFONT font) {
+    HWND button = CreateButton(page, id, caption, place, font, false);
+    SetWindowLongA(button, GWL_STYLE, GetWindowLongA(button, GWL_STYLE) | BS_FLAT);
+    return button;
+}
+
+// A label of the given width whose lines wrap at blanks; its height is
+// what the wrapped text needs.
+HWND CreateWrappedLabel(HWND page, int id, const std::string& text, ControlPlace place, HFONT font) {
+    HDC dc = GetDC(page);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT area{0, 0, place.width, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(page, dc);
+    HWND label = CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place.x,
+                                 place.y, place.width, area.bottom, page,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 nullptr);
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return label;
+}
+
+// A multi-line text box without a length limit.
+HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD wrapStyle) {
+    HWND memo = CreateMemo(page, id, place, font, WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | wrapStyle);
+    SendMessageA(memo, EM_SETLIMITTEXT, 0, 0);
+    return memo;
+}
+
+}  // namespace
+
 void TForm1::CreateDesignerPages() {
-    HWND page = Panel0->Handle();
     HFONT font = FormFont();
-    CreateLabel(page, 0, "Tytuł", 12, 16, font);
-    ETytul = CreateEdit(page, IDC_ETYTUL, {76, 12, 393, 21}, font);
+    PageControl1 = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 4, 4,
+                                   kPageWidth - 8, kPageHeight - 8, Panel0->Handle(),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGECONTROL1)),
+                                   GetModuleHandleA(nullptr), nullptr);
+    if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
+    SendMessageA(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (int i = 0; i < kPageCount; ++i) {
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(kPageTitles[i]);
+        SendMessageA(PageControl1, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    RECT area;
+    GetClientRect(PageControl1, &area);
+    SendMessageA(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    auto makePage = [&](int id) {
+        return std::make_unique<TPanel>(*this, PageControl1, id, area.left, area.top, area.right - area.left,
+                                        area.bottom - area.top);
+    };
+    TSStart = makePage(IDC_TSSTART);
+    TSLic = makePage(IDC_TSLIC);
+    TSFiles = makePage(IDC_TSFILES);
+    TSrg = makePage(IDC_TSRG);
+    TSKomend = makePage(IDC_TSKOMEND);
+    TSEnd = makePage(IDC_TSEND);
+
+    // Start.
+    HWND page = TSStart->Handle();
+    SBLoad = CreateButton(page, IDC_SBLOAD, "Wczytaj definicje", {12, 12, 121, 25}, font);
+    AddHint(SBLoad, "Otwórz ...");
+    SBLoadAdd = CreateButton(page, IDC_SBLOADADD, "Dołącz następne", {141, 12, 121, 25}, font);
+    AddHint(SBLoadAdd, "Pliki i wpisy do rejestru");
+    SBAssoc = CreateSpeedButton(page, IDC_SBASSOC, "><", {472, 12, 23, 22}, font);
+    AddHint(SBAssoc, "Skojarz pliki .LC z programem");
+    CreateLabel(page, IDC_LTYTULCAPTION, "Tytuł", 12, 64, font);
+    ETytul = CreateEdit(page, IDC_ETYTUL, {76, 60, 393, 21}, font);
     SetControlText(ETytul, "Tarvelo Vostrel");
-    CreateLabel(page, 0, "Nazwa skrótu na pulpicie", 12, 48, font);
-    Esh = CreateEdit(page, IDC_ESH, {160, 44, 309, 21}, font);
+    CreateLabel(page, IDC_LBANERCAPTION, "Baner", 12, 96, font);
+    EBaner = CreateEdit(page, IDC_EBANER, {76, 92, 393, 21}, font, ES_READONLY);
+    SBBaner = CreateSpeedButton(page, IDC_SBBANER, "---", {472, 91, 23, 22}, font);
+    AddHint(SBBaner, "Wskaż baner ...");
+
+    // Licencja.
+    page = TSLic->Handle();
+    CreateLabel(page, IDC_LLICCAPTION, "Licencja", 12, 20, font);
+    ELic = CreateEdit(page, IDC_ELIC, {76, 16, 393, 21}, font, ES_READONLY);
+    SBLic = CreateSpeedButton(page, IDC_SBLIC, "---", {472, 15, 23, 22}, font);
+    AddHint(SBLic, "Wskaż plik licencji ...");
+
+    // Pliki.
+    page = TSFiles->Handle();
+    CreateLabel(page, IDC_LFILESCAPTION,
+                "Pliki\r\n- pierwszy plik do skrótu na pulpicie\r\n- pliki zaznaczone do menu Start", 12, 6, font);
+    // The two edits line up behind the wider of their captions.
+    HWND rootCaption = CreateLabel(page, IDC_LMASTERROOTCAPTION, "Master root ", 224, 6, font);
+    HWND shortcutCaption = CreateLabel(page, IDC_LESHCAPTION, "Nazwa skrótu na pulpicie", 224, 30, font);
+    RECT rootArea, shortcutArea;
+    GetClientRect(rootCaption, &rootArea);
+    GetClientRect(shortcutCaption, &shortcutArea);
+    int editLeft = 224 + std::max(rootArea.right, shortcutArea.right) + 6;
+    EMasterRoot = CreateEdit(page, IDC_EMASTERROOT, {editLeft, 2, 495 - editLeft, 21}, font);
+    SetControlText(EMasterRoot, "Tarvelo\\Vostrel");
+    Esh = CreateEdit(page, IDC_ESH, {editLeft, 26, 495 - editLeft, 21}, font);
     SetControlText(Esh, "Vostrel");
+    FileList = std::make_unique<TCheckListBox>(page, IDC_LBFILESFRAME, IDC_LBFILES, ControlPlace{12, 54, 457, 140},
+                                               font);
+    LBFiles = FileList->List();
+    SBAddFile = CreateSpeedButton(page, IDC_SBADDFILE, "---", {472, 54, 23, 22}, font);
+    AddHint(SBAddFile, "Dodaj plik ...");
+
+    // Rejestr. The second line of the caption is longer than the page is
+    // wide: the label wraps it.
+    page = TSrg->Handle();
+    HWND rgCaption = CreateWrappedLabel(page, IDC_LRGCAPTION,
+                       "Wpisy do rejestru, gdzie:\r\n"
+                       "<root> = <ProgramFiles>\\[MasterRoot]\\     przy czym  (<ProgramFiles> jest ustalane przy "
+                       "instalacji)\r\n"
+                       "<system32>=[Windows]\\system32",
+                       {12, 2, 483, 0}, font);
+    RECT captionArea, pageArea;
+    GetClientRect(rgCaption, &captionArea);
+    GetClientRect(page, &pageArea);
+    int gridTop = 2 + captionArea.bottom + 4;
+    int gridWidth = TValueListEditor::kKeyColumnWidth + TValueListEditor::kValueColumnWidth +
+                    2 * TValueListEditor::kGridLineWidth + GetSystemMetrics(SM_CXVSCROLL) +
+                    2 * GetSystemMetrics(SM_CXEDGE);
+    RegistryGrid = std::make_unique<TValueListEditor>(page, IDC_VLEREG, IDC_VLEREGEDITOR,
+                                                      ControlPlace{12, gridTop, gridWidth, pageArea.bottom - gridTop - 4}, font);
+    VLEreg = RegistryGrid->Handle();
+    SBWczytajRG = CreateSpeedButton(page, IDC_SBWCZYTAJRG, "---", {gridWidth + 16, gridTop, 23, 22}, font);
+    AddHint(SBWczytajRG, "Otwórz spis wpisów rejestru ...");
+    SBClearRG = CreateSpeedButton(page, IDC_SBCLEARRG, "X", {gridWidth + 16, gridTop + 26, 23, 22}, font);
+    AddHint(SBClearRG, "Wyczyść");
+
+    // Komendy.
+    page = TSKomend->Handle();
+    CreateLabel(page, IDC_LKOMENDCAPTION,
+                "Komendy do uruchomienia (wg kolejności wpisów):\r\n"
+                "komenda | plik | \"parametr\" \"parametr\"\r\n"
+                "np: install | <root>usluga.exe | \"/silent\"",
+                12, 4, font);
+    MemoKomend = CreateCommandMemo(page, IDC_MEMOKOMEND, {12, 48, 483, 72}, font, ES_AUTOHSCROLL);
+    CreateLabel(page, IDC_LDEINSTCAPTION, "Komendy deinstalatora:", 12, 126, font);
+    MemoDeinst = CreateCommandMemo(page, IDC_MEMODEINST, {12, 142, 483, 54}, font, 0);
+
+    // Koniec.
+    page = TSEnd->Handle();
+    SBSave = CreateButton(page, IDC_SBSAVE, "Zapisz definicje", {12, 16, 121, 25}, font);
+    AddHint(SBSave, "Zapisz ...");
+    SBSaveToPayload = CreateButton(page, IDC_SBSAVETOPAYLOAD, "Utwórz instalkę", {12, 52, 121, 25}, font);
+    AddHint(SBSaveToPayload, "Utwórz instalkę ...");
+
+    OnNotify(PageControl1, TCN_SELCHANGE, [this](NMHDR*) -> LRESULT {
+        ShowDesignerPage(static_cast<int>(SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0)));
+        return 0;
+    });
+    OnCommand(ETytul, EN_CHANGE, [this] { ETytulChange(); });
+    OnClick(SBLoad, [this] { SBLoadClick(); });
+    OnClick(SBLoadAdd, [this] { SBLoadAddClick(); });
+    OnClick(SBAssoc, [this] { SBAssocClick(); });
+    OnClick(SBBaner, [this] { SBBanerClick(); });
+    OnClick(SBLic, [this] { SBLicClick(); });
+    OnClick(SBAddFile, [this] { SBAddFileClick(); });
+    OnClick(SBWczytajRG, [this] { SBWczytajRGClick(); });
+    OnClick(SBClearRG, [this] { SBClearRGClick(); });
+    OnClick(SBSave, [this] { SBSaveClick(); });
+    OnClick(SBSaveToPayload, [this] { SBSaveToPayloadClick(); });
+    FileList->OnDblClick = [this] { LBFilesDblClick(); };
+    FileList->OnKeyUp = [this](WORD key) { LBFilesKeyUp(key); };
+    FileList->OnDragDrop = [this](int target) { LBFilesDragDrop(target); };
+
+    ShowDesignerPage(0);
+}
+
+void TForm1::ShowDesignerPage(int index) {
+    TPanel* pages[kPageCount] = {TSStart.get(), TSLic.get(), TSFiles.get(), TSrg.get(), TSKomend.get(), TSEnd.get()};
+    if (index < 0 || index >= kPageCount) return;
+    if (SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0) != index)
+        SendMessageA(PageControl1, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    for (int i = 0; i < kPageCount; ++i) {
+        if (i != index) ShowWindow(pages[i]->Handle(), SW_HIDE);
+    }
+    ShowWindow(pages[index]->Handle(), SW_SHOW);
 }
 
 }  // namespace devudo

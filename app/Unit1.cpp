@@ -95,6 +95,7 @@ void TForm1::CreateControls() {
     CreateConfigurationPage();
     CreateLicencePage();
     PanelLic->BringToFront();
+    ConnectInstallerHandlers();
 }
 
 void TForm1::CreateLicencePage() {
@@ -214,6 +215,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             return TRUE;
         }
+        break;
+    case WM_CLOSE:
+        if (!FormCloseQuery()) return 0;
         break;
     case WM_DESTROY:
         PostQuitMessage(0);

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/CheckListBox.h"
 #include "app/Controls.h"
+#include "app/ValueListEditor.h"
 #include "app/Window.h"
 #include "container/Payload.h"
 #include "shell/WinHandles.h"
@@ -72,6 +74,9 @@ public:
     HWND VLEreg = nullptr, SBWczytajRG = nullptr, SBClearRG = nullptr;
     HWND MemoKomend = nullptr, MemoDeinst = nullptr;
     HWND SBSave = nullptr, SBSaveToPayload = nullptr;
+    // The objects behind LBFiles (its list box) and VLEreg (the grid window).
+    std::unique_ptr<TCheckListBox> FileList;
+    std::unique_ptr<TValueListEditor> RegistryGrid;
 
     void FormCreate();
     void FormShow();
@@ -88,6 +93,10 @@ public:
     void BZakClick();
     void RunInstallation();
     void LogStep(const std::string& text, bool newLine);
+    // Registers the click handlers of the installer's and the uninstaller's pages.
+    void ConnectInstallerHandlers();
+    // Asked before the window closes (close box, Alt+F4): false keeps it open.
+    bool FormCloseQuery();
 
     // Uninstaller.
     void BOdinstClick();
@@ -110,6 +119,14 @@ public:
     void LoadDefinition(const std::string& path);
     void SBSaveToPayloadClick();
     void SBAssocClick();
+    // Brings designer page index (0 "Start" .. 5 "Koniec") forward, as a
+    // click on its tab does.
+    void ShowDesignerPage(int index);
+    // The definition held by the designer's controls, and the way back.
+    TDefinition DefinitionFromControls();
+    void DefinitionToControls(const TDefinition& definition);
+    // True when ".lc" files are registered with this very program file.
+    bool DefinitionFilesAssociated() const;
 
     // Handlers are registered by the code that creates the controls: a command
     // code (BN_CLICKED, EN_CHANGE, LBN_DBLCLK …) of a control, or a WM_NOTIFY
@@ -148,6 +165,14 @@ private:
     HWND toolTips_ = nullptr;
     std::map<std::pair<HWND, WORD>, CommandHandler> commandHandlers_;
     std::map<std::pair<HWND, UINT>, NotifyHandler> notifyHandlers_;
+
+    // Installer and uninstaller runs: a run in progress, and an installation that
+    // has ended with "Zakończ". Registry keys and values made by earlier
+    // installation runs of this process count as the product's in a later one.
+    bool installRunning_ = false;
+    bool installFinished_ = false;
+    bool uninstallRunning_ = false;
+    std::shared_ptr<class TRegistryOwnership> registryOwnership_;
 };
 
 }  // namespace devudo

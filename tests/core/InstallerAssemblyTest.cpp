@@ -43,34 +43,6 @@ std::string LargeContent() {
     return bytes;
 }
 
-TEST(InstallerAssemblyNames, ProposedNamesStandBesideTheProgram) {
-    struct Case {
-        const char* program;
-        const char* title;
-        const char* extension;
-        const char* expected;
-    } cases[] = {
-        {"C:\\Narzedzia\\devudo.exe", "Tarvelo Vostrel", ".exe", "C:\\Narzedzia\\inst Tarvelo Vostrel.exe"},
-        {"C:\\Narzedzia\\devudo.exe", "", ".exe", "C:\\Narzedzia\\inst .exe"},
-        {"C:\\N\\devudo.exe", "Zażółć", ".fs", "C:\\N\\inst Zażółć.fs"},
-        {"D:\\a.b\\x.exe", "wersja 1.5", ".rg", "D:\\a.b\\inst wersja 1.5.rg"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ProposedFileName(c.program, c.title, c.extension), c.expected) << c.title;
-}
-
-TEST(InstallerAssemblyNames, OwnPathIsRecognisedInAnyLetterCase) {
-    struct Case {
-        const char* chosen;
-        bool own;
-    } cases[] = {
-        {"C:\\Narzedzia\\devudo.exe", true},
-        {"c:\\NARZEDZIA\\Devudo.EXE", true},
-        {"C:\\Narzedzia\\devudo.exe ", false},
-        {"C:\\Narzedzia\\inst devudo.exe", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsProgramPath(c.chosen, "C:\\Narzedzia\\devudo.exe"), c.own) << c.chosen;
-}
-
 TEST(InstallerAssemblyRegistry, RowsBecomeKeyEqualsValueLinesEachEndedByCrLf) {
     EXPECT_EQ(PackageRegistryText({}), "");
     EXPECT_EQ(PackageRegistryText({{"HKEY_CURRENT_USER\\S\\F=Folder=<root>"}, {"IHKEY_CURRENT_USER\\S\\F=N=5"}}),

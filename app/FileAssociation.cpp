@@ -1,0 +1,28 @@
+// Definition files (".lc") opened by this program from the shell.
+#include "app/Unit1.h"
+#include "dialogs/mojeDialog.h"
+#include "shell/FileTypes.h"
+
+namespace devudo {
+
+namespace {
+
+const char* const kDefinitionFileExtension = ".lc";
+const char* const kDefinitionFileDescription = "Plik definicji dla programu Tarvelo Devudo";
+
+}  // namespace
+
+bool TForm1::DefinitionFilesAssociated() const {
+    // Exact comparison: another copy of the program, or this one moved, is
+    // not the registered program.
+    return AssociatedProgram(kDefinitionFileExtension) == ExePath();
+}
+
+void TForm1::SBAssocClick() {
+    if (!Confirm("Skojarzyć pliki .LC z programem ?")) return;
+    RegisterFileType(kDefinitionFileExtension, ExePath(), kDefinitionFileDescription);
+    ShowTimedNotice("Wykonano", 0.5);
+    ShowWindow(SBAssoc, SW_HIDE);
+}
+
+}  // namespace devudo

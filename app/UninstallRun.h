@@ -1,0 +1,33 @@
+#pragma once
+// The uninstall run: carries out the uninstall commands and removes what the
+// uninstall record lists, in a fixed order, rewriting each record line in place
+// into a log line ("> " + entry + step text + result). The record box is the log.
+//
+// The run knows nothing of windows: it reads and rewrites the record's lines
+// through IUninstallUi, which the uninstaller page implements.
+#include <string>
+
+namespace devudo {
+
+class IUninstallUi {
+public:
+    virtual ~IUninstallUi() = default;
+    // The yes/no question before anything is done; true for yes.
+    virtual bool Confirm(const std::string& question) = 0;
+    // The record's lines, addressed by index from 0. Replacing a line keeps the
+    // number of lines and every other line.
+    virtual int LineCount() = 0;
+    virtual std::string Line(int index) = 0;
+    virtual void ReplaceLine(int index, const std::string& text) = 0;
+    // Brings the line to the top of the view as far as it goes, then pumps
+    // pending messages.
+    virtual void ShowLine(int index) = 0;
+    // The run has ended: it cannot be started again.
+    virtual void RunFinished() = 0;
+};
+
+// Asks "Odinstalować program " + title + " ?"; on yes runs the whole removal and
+// returns true, on no returns false with nothing changed.
+bool ExecuteUninstall(const std::string& title, IUninstallUi& ui);
+
+}  // namespace devudo

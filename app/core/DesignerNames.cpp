@@ -1,0 +1,18 @@
+#include "app/core/DesignerNames.h"
+
+#include "common/AnsiCase.h"
+#include "common/TextUtils.h"
+
+namespace devudo {
+
+std::string ProposedFileName(const std::string& programPath, const std::string& title, const std::string& extension) {
+    return ExtractFilePath(programPath) + "inst " + title + extension;
+}
+
+bool IsProgramPath(const std::string& chosenPath, const std::string& programPath) {
+    return AnsiSameText(chosenPath, programPath);
+}
+
+bool HasDefinitionFileExtension(const std::string& path) { return AsciiUpperCase(ExtractFileExt(path)) == ".LC"; }
+
+}  // namespace devudo

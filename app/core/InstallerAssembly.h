@@ -1,0 +1,61 @@
+#pragma once
+// Installer assembly: a copy of the bare program with an installer package
+// made from a definition appended behind it, followed by its payload trailer.
+//
+// The package is written straight into the output file, field by field; every
+// shipped file (banner, licence, listed files) passes through in fixed-size
+// chunks, so memory stays bounded whatever the files' sizes. The bytes are
+// those of the package format: level-1 zlib fed in pieces gives the same
+// stream as one call over the whole content.
+//
+// The designer's "Utwórz instalkę" and a command-line builder both end here,
+// so the same definition gives the same installer bytes on every platform.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/core/Definition.h"
+#include "container/PackageWriter.h"
+
+namespace devudo {
+
+// The name a listed file is stored under: the text after its last backslash,
+// slash or colon (a set written on Linux may separate folders with slashes).
+std::string StoredFileName(const std::string& path);
+
+// The registry text of the package: every row as its key column, "=" and its
+// value column, CR LF after every line, the last included; "" without rows.
+std::string PackageRegistryText(const std::vector<TRegistryRow>& rows);
+
+// Writes the installer package of definition at the writer's position, in the
+// order of the format: kind 1, title, master root, banner and licence (the
+// files' bytes when their paths are set, otherwise empty blobs), shortcut
+// name, the file count and per file its bare name (the text after its last
+// backslash or colon), the Start-menu flag 1 or 0 and its bytes, then the
+// registry text, the install and the uninstall commands. A file that cannot
+// be read raises the file layer's error naming it.
+void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition);
+
+// Copies the program file to the output, replacing what stands there; false
+// when it could not. A missing source may also end the action on its own
+// (the designer's copy reports it and abandons the click).
+using TProgramCopier = std::function<bool(const std::string& programPath, const std::string& outputPath)>;
+
+// The portable copy: the bytes of programPath into outputPath, created or
+// replaced, in chunks. A failure leaves no partial output behind and raises
+// EInOutError naming the output.
+bool CopyProgramFile(const std::string& programPath, const std::string& outputPath);
+
+// Builds the installer at outputPath:
+//   1. copy the program there (copy returning false raises EInOutError
+//      "Nie mogę skopiować programu do pliku <output>", so that nothing is
+//      appended to an older file standing at that path);
+//   2. cut off any package the copy carries and write the package of
+//      definition straight behind the bare program;
+//   3. write the trailer.
+// Any failure in steps 2 and 3 cuts the output back to the plain copy of the
+// program (which starts as a designer) before the error travels on.
+void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
+                       const TProgramCopier& copy = CopyProgramFile);
+
+}  // namespace devudo

@@ -1,0 +1,41 @@
+#include "dialogs/ClipboardText.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "common/Errors.h"
+#include "shell/WinHandles.h"
+
+namespace devudo {
+namespace {
+
+// Closes the clipboard on every way out.
+class OpenedClipboard {
+public:
+    OpenedClipboard() {
+        if (!OpenClipboard(nullptr)) throw Exception("Cannot open clipboard");
+    }
+    ~OpenedClipboard() { CloseClipboard(); }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+};
+
+}  // namespace
+
+void PutTextOnClipboard(const std::string& text) {
+    OpenedClipboard clipboard;
+    UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1));
+    if (!block) throw std::bad_alloc();
+    void* data = GlobalLock(block.Get());
+    if (data == nullptr) throw std::bad_alloc();
+    std::memcpy(data, text.c_str(), text.size() + 1);
+    GlobalUnlock(block.Get());
+    EmptyClipboard();
+    // Once handed over, the block belongs to the clipboard; if the hand-over
+    // fails, the block is still ours and is freed.
+    if (SetClipboardData(CF_TEXT, block.Get()) != nullptr) block.Release();
+}
+
+}  // namespace devudo

@@ -1,0 +1,419 @@
+#include "dialogs/MessageForm.h"
+
+#include <algorithm>
+
+#include "app/Application.h"
+#include "common/Errors.h"
+#include "common/TextUtils.h"
+#include "dialogs/ClipboardText.h"
+
+namespace devudo {
+namespace {
+
+// Sent by the modal loop to the form for every key pressed anywhere in the
+// dialog, before the focused control sees it.
+constexpr UINT kKeyPreviewMessage = WM_APP + 1;
+
+std::array<int, kButtonKindCount> buttonWidths = {};
+
+constexpr const char* kDialogDivider = "---------------------------\r\n";
+
+// The system's message font, or nothing when the system does not give it.
+HFONT CreateMessageFont() {
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        // Systems before Vista know the structure without its last field.
+        metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
+    }
+    return CreateFontIndirectA(&metrics.lfMessageFont);
+}
+
+LPCSTR KindIcon(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::warning: return IDI_EXCLAMATION;
+    case MessageKind::error: return IDI_HAND;
+    case MessageKind::information: return IDI_ASTERISK;
+    case MessageKind::confirmation: return IDI_QUESTION;
+    case MessageKind::custom: break;
+    }
+    return nullptr;
+}
+
+std::optional<ButtonKind> DefaultButtonKind(MessageButtons buttons) {
+    if (buttons.Contains(ButtonKind::OK)) return ButtonKind::OK;
+    if (buttons.Contains(ButtonKind::Yes)) return ButtonKind::Yes;
+    if (buttons.Contains(ButtonKind::Retry)) return ButtonKind::Retry;
+    return std::nullopt;
+}
+
+std::optional<ButtonKind> CancelButtonKind(MessageButtons buttons) {
+    if (buttons.Contains(ButtonKind::Cancel)) return ButtonKind::Cancel;
+    if (buttons.Contains(ButtonKind::No)) return ButtonKind::No;
+    if (buttons.Contains(ButtonKind::OK)) return ButtonKind::OK;
+    return std::nullopt;
+}
+
+// A window's device context with a font selected, given back on every way out.
+class MeasuringContext {
+public:
+    MeasuringContext(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
+        oldFont_ = SelectObject(dc_, font);
+    }
+    ~MeasuringContext() {
+        SelectObject(dc_, oldFont_);
+        ReleaseDC(window_, dc_);
+    }
+    MeasuringContext(const MeasuringContext&) = delete;
+    MeasuringContext& operator=(const MeasuringContext&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ oldFont_;
+};
+
+// Disables the thread's other visible windows while a modal form is up and
+// enables them again, the owner first in line to be activated.
+class ThreadWindowsDisabler {
+public:
+    explicit ThreadWindowsDisabler(HWND modalWindow) : modalWindow_(modalWindow) {
+        EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(this));
+    }
+    ~ThreadWindowsDisabler() { Restore(); }
+    ThreadWindowsDisabler(const ThreadWindowsDisabler&) = delete;
+    ThreadWindowsDisabler& operator=(const ThreadWindowsDisabler&) = delete;
+
+    void Restore() {
+        for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it)
+            if (IsWindow(*it)) EnableWindow(*it, TRUE);
+        disabled_.clear();
+    }
+
+private:
+    static BOOL CALLBACK DisableWindow(HWND window, LPARAM param) {
+        auto* self = reinterpret_cast<ThreadWindowsDisabler*>(param);
+        if (window != self->modalWindow_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            self->disabled_.push_back(window);
+        }
+        return TRUE;
+    }
+    HWND modalWindow_;
+    std::vector<HWND> disabled_;
+};
+
+std::string ControlText(HWND control) {
+    int length = GetWindowTextLengthA(control);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    length = GetWindowTextA(control, &text[0], length + 1);
+    text.resize(static_cast<size_t>(std::max(length, 0)));
+    return text;
+}
+
+// The one width of all buttons of a dialog: the minimum, or the widest caption
+// of its button kinds + the extra width. Each kind is measured once per process.
+int CommonButtonWidth(HDC dc, MessageButtons buttons, int minButtonWidth, bool rightToLeft) {
+    int width = minButtonWidth;
+    for (int i = 0; i < kButtonKindCount; ++i) {
+        auto kind = static_cast<ButtonKind>(i);
+        if (!buttons.Contains(kind)) continue;
+        if (buttonWidths[i] == 0) {
+            // One line; the accelerator marks are not drawn.
+            RECT captionRect = {0, 0, 0, 0};
+            DrawTextA(dc, ButtonCaption(kind).c_str(), -1, &captionRect,
+                      DT_CALCRECT | DT_LEFT | DT_SINGLELINE | (rightToLeft ? DT_RTLREADING : 0));
+            buttonWidths[i] = captionRect.right - captionRect.left + kButtonExtraWidth;
+        }
+        width = std::max(width, buttonWidths[i]);
+    }
+    return width;
+}
+
+}  // namespace
+
+TShiftState KeyShiftState(LPARAM keyData) {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    // AltGr arrives as Ctrl+Alt with a plain key message: the context bit alone
+    // would miss its Alt.
+    if ((keyData & (1 << 29)) != 0 || GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+SIZE AverageCharSize(HDC dc) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, kLetters, 52, &size);
+    size.cx /= 52;
+    return size;
+}
+
+DialogMetrics DialogMetricsFor(SIZE averageChar) {
+    auto horizontal = [&](int units) { return MulDiv(units, averageChar.cx, 4); };
+    auto vertical = [&](int units) { return MulDiv(units, averageChar.cy, 8); };
+    return DialogMetrics{horizontal(8), vertical(8), horizontal(10), vertical(10),
+                         horizontal(50), vertical(14), horizontal(4)};
+}
+
+const std::array<int, kButtonKindCount>& ButtonWidthCache() { return buttonWidths; }
+
+TMessageForm::~TMessageForm() {
+    // The children use the font: the window goes before the font does.
+    DestroyHandle();
+}
+
+HWND TMessageForm::AddChild(const std::string& name, const char* className, const char* text, DWORD style,
+                            DWORD exStyle, int id, int x, int y, int width, int height) {
+    HWND child = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                 Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (child == nullptr) throw Exception("Nie można utworzyć elementu okna " + name);
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    components_.push_back({name, child});
+    return child;
+}
+
+void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButtons buttons, bool rightToLeft) {
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | (rightToLeft ? WS_EX_RTLREADING : 0);
+    RegisterWindowClass(kClassName);
+    CreateHandle(exStyle, kClassName, "", style, 0, 0, 0, 0, Application().MainWindow());
+    ownFont_.Reset(CreateMessageFont());
+    font_ = ownFont_ ? static_cast<HFONT>(ownFont_.Get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    rightToLeft_ = rightToLeft;
+    messageText_ = text;
+
+    MeasuringContext measuring(Handle(), font_);
+    HDC dc = measuring.Get();
+    const DialogMetrics m = DialogMetricsFor(AverageCharSize(dc));
+
+    const int buttonWidth = CommonButtonWidth(dc, buttons, m.minButtonWidth, rightToLeft);
+
+    RECT textRect = {0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+    DrawTextA(dc, text.c_str(), -1, &textRect,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0));
+    const int textWidth = textRect.right - textRect.left;
+    const int textHeight = textRect.bottom - textRect.top;
+
+    const LPCSTR icon = KindIcon(kind);
+    int blockWidth = textWidth;
+    int blockHeight = textHeight;
+    if (icon != nullptr) {
+        blockWidth += kDialogIconSize + m.horizontalSpacing;
+        blockHeight = std::max(blockHeight, kDialogIconSize);
+    }
+
+    const int buttonCount = buttons.Count();
+    const int groupWidth = buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * m.buttonSpacing;
+    const int clientWidth = std::max(blockWidth, groupWidth) + 2 * m.horizontalMargin;
+    const int clientHeight = blockHeight + m.buttonHeight + m.verticalSpacing + 2 * m.verticalMargin;
+
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const int windowWidth = frame.right - frame.left;
+    const int windowHeight = frame.bottom - frame.top;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - windowWidth) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - windowHeight) / 2, windowWidth, windowHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetWindowTextA(Handle(), KindCaption(kind).c_str());
+
+    if (icon != nullptr) {
+        HWND image = AddChild("Image", "STATIC", "", SS_ICON, 0, kImageControlId, m.horizontalMargin,
+                              m.verticalMargin, kDialogIconSize, kDialogIconSize);
+        SendMessageA(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, icon)), 0);
+        SetWindowPos(image, nullptr, 0, 0, kDialogIconSize, kDialogIconSize,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    int labelLeft = blockWidth - textWidth + m.horizontalMargin;
+    if (rightToLeft) labelLeft = clientWidth - labelLeft - textWidth;
+    AddChild("Message", "STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX,
+             rightToLeft ? WS_EX_RTLREADING | WS_EX_RIGHT : 0, kMessageControlId, labelLeft, m.verticalMargin,
+             textWidth, textHeight);
+
+    defaultKind_ = DefaultButtonKind(buttons);
+    cancelKind_ = CancelButtonKind(buttons);
+    int x = (clientWidth - groupWidth) / 2;
+    const int y = blockHeight + m.verticalMargin + m.verticalSpacing;
+    for (int i = 0; i < kButtonKindCount; ++i) {
+        auto buttonKind = static_cast<ButtonKind>(i);
+        if (!buttons.Contains(buttonKind)) continue;
+        DWORD buttonStyle = WS_TABSTOP | BS_NOTIFY | (buttonKind == defaultKind_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND button = AddChild(ButtonComponentName(buttonKind), "BUTTON", ButtonCaption(buttonKind).c_str(),
+                               buttonStyle, 0, ButtonControlId(buttonKind), x, y, buttonWidth, m.buttonHeight);
+        buttons_.push_back({buttonKind, button});
+        x += buttonWidth + m.buttonSpacing;
+    }
+    activeKind_ = defaultKind_;
+
+    if (const Button* defaultButton = ButtonOfKind(defaultKind_)) {
+        RECT r;
+        GetClientRect(defaultButton->handle, &r);
+        POINT centre = {r.right / 2, r.bottom / 2};
+        ClientToScreen(defaultButton->handle, &centre);
+        SetCursorPos(centre.x, centre.y);
+    }
+}
+
+std::unique_ptr<TMessageForm> BuildMessageForm(const std::string& text, MessageKind kind, MessageButtons buttons,
+                                               bool rightToLeft) {
+    std::unique_ptr<TMessageForm> form(new TMessageForm());
+    form->Build(text, kind, buttons, rightToLeft);
+    return form;
+}
+
+std::unique_ptr<TMessageForm> BuildMessageForm(const std::string& text, MessageKind kind, MessageButtons buttons) {
+    return BuildMessageForm(text, kind, buttons, false);
+}
+
+HWND TMessageForm::FindComponent(const std::string& name) const {
+    for (const Component& component : components_)
+        if (component.name == name) return component.handle;
+    return nullptr;
+}
+
+const TMessageForm::Button* TMessageForm::ButtonById(int id) const {
+    for (const Button& button : buttons_)
+        if (ButtonControlId(button.kind) == id) return &button;
+    return nullptr;
+}
+
+const TMessageForm::Button* TMessageForm::ButtonOfKind(std::optional<ButtonKind> kind) const {
+    if (!kind) return nullptr;
+    for (const Button& button : buttons_)
+        if (button.kind == *kind) return &button;
+    return nullptr;
+}
+
+void TMessageForm::ButtonClick(const Button& button) {
+    if (button.kind == ButtonKind::Help) {
+        HelpButtonClick();
+        return;
+    }
+    modalResult_ = ButtonModalResult(button.kind);
+}
+
+void TMessageForm::HelpButtonClick() {
+    // The help topic of the form's help context, when it names one.
+    if (helpContext_ != 0 && !helpFile_.empty())
+        WinHelpA(Handle(), helpFile_.c_str(), HELP_CONTEXT, static_cast<ULONG_PTR>(helpContext_));
+}
+
+// The active button looks like the default one and is the one Enter presses.
+void TMessageForm::SetActiveButton(std::optional<ButtonKind> kind) {
+    activeKind_ = kind;
+    for (const Button& button : buttons_) {
+        DWORD type = button.kind == activeKind_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((GetWindowLongA(button.handle, GWL_STYLE) & BS_TYPEMASK) != static_cast<LONG>(type))
+            SendMessageA(button.handle, BM_SETSTYLE, BS_NOTIFY | type, TRUE);
+    }
+}
+
+void TMessageForm::FocusActiveButton() {
+    const Button* button = ButtonOfKind(activeKind_);
+    if (button == nullptr && !buttons_.empty()) button = &buttons_.front();
+    SetFocus(button != nullptr ? button->handle : Handle());
+}
+
+std::string TMessageForm::DialogText() const {
+    std::string buttonLine;
+    for (const Button& button : buttons_) buttonLine += ControlText(button.handle) + "   ";
+    buttonLine = RemoveChars(buttonLine, "&");
+    const std::string divider = kDialogDivider;
+    return divider + ControlText(Handle()) + "\r\n" + divider + messageText_ + "\r\n" + divider + buttonLine + "\r\n" +
+           divider;
+}
+
+void TMessageForm::CopyDialogText(WORD key, TShiftState shift) {
+    if (key != 'C' || shift != ssCtrl) return;
+    MessageBeep(0);
+    PutTextOnClipboard(DialogText());
+}
+
+int TMessageForm::ShowModal() {
+    modalResult_ = mrNone;
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(Handle());
+    FocusActiveButton();
+    ThreadWindowsDisabler disabled(Handle());
+    MSG message;
+    while (modalResult_ == mrNone && Handle() != nullptr) {
+        BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The application is ending: leave the quit for the main loop.
+            if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+            modalResult_ = mrCancel;
+            break;
+        }
+        if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
+            (message.hwnd == Handle() || IsChild(Handle(), message.hwnd)))
+            SendMessageA(Handle(), kKeyPreviewMessage, message.wParam, message.lParam);
+        if (!IsDialogMessageA(Handle(), &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    // Enabled again before the form hides, so that activation returns to them.
+    disabled.Restore();
+    if (Handle() != nullptr) ShowWindow(Handle(), SW_HIDE);
+    return modalResult_;
+}
+
+LRESULT TMessageForm::HandleCommand(int id, int code) {
+    if (const Button* button = ButtonById(id)) {
+        if (code == BN_CLICKED) ButtonClick(*button);
+        else if (code == BN_SETFOCUS) SetActiveButton(button->kind);
+        else if (code == BN_KILLFOCUS) SetActiveButton(defaultKind_);
+        return 0;
+    }
+    // Escape and Enter as the dialog manager reports them.
+    if (id == IDCANCEL) {
+        if (const Button* cancel = ButtonOfKind(cancelKind_)) ButtonClick(*cancel);
+    } else if (id == IDOK) {
+        if (const Button* active = ButtonOfKind(activeKind_)) ButtonClick(*active);
+    }
+    return 0;
+}
+
+LRESULT TMessageForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case kKeyPreviewMessage:
+        CopyDialogText(static_cast<WORD>(wParam), KeyShiftState(lParam));
+        return 0;
+    case WM_COMMAND:
+        return HandleCommand(LOWORD(wParam), HIWORD(wParam));
+    case DM_GETDEFID:
+        if (const Button* active = ButtonOfKind(activeKind_))
+            return MAKELRESULT(ButtonControlId(active->kind), DC_HASDEFID);
+        return 0;
+    case WM_CLOSE:
+        modalResult_ = mrCancel;
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            // Focus is still on the control that had it; it gets it back later.
+            HWND focus = GetFocus();
+            for (const Button& button : buttons_)
+                if (button.handle == focus) resumeFocus_ = button.kind;
+            break;
+        }
+        if (const Button* button = ButtonOfKind(resumeFocus_)) SetFocus(button->handle);
+        else FocusActiveButton();
+        return 0;
+    case WM_SETFONT:
+        font_ = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
+    default:
+        break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+}  // namespace devudo

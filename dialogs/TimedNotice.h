@@ -1,0 +1,8 @@
+#pragma once
+// The window behind ShowTimedNotice (declared in mojeDialog.h).
+
+namespace devudo {
+
+constexpr const char* kTimedNoticeClassName = "TTimedNotice";
+
+}  // namespace devudo

@@ -1,0 +1,103 @@
+#include "environment/RuntimeEnvironment.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "app/Application.h"
+#include "common/Blob.h"
+#include "common/Errors.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "shell/FileOperations.h"
+#include "shell/SpecialFolders.h"
+
+namespace devudo {
+
+namespace {
+
+// The maker's folder inside the application-data folder.
+const char* const kMakerFolder = "Tarvelo";
+const char* const kTempFolder = "TEMP";
+
+// One folder level; a missing parent is not created.
+bool FolderExistsOrCreated(const std::string& folder) {
+    return FolderExists(folder) || CreateDirectoryA(folder.c_str(), nullptr) != FALSE;
+}
+
+}  // namespace
+
+TRuntimeEnvironment::TRuntimeEnvironment(FolderLookup appDataFolder) : appDataFolder_(std::move(appDataFolder)) {
+    if (!appDataFolder_) appDataFolder_ = [] { return SpecialFolderPath(CSIDL_APPDATA); };
+}
+
+TRuntimeEnvironment::~TRuntimeEnvironment() = default;
+
+void TRuntimeEnvironment::ChooseDataDir(const std::string& exePath) {
+    dataDir_ = programDir_;
+    usesDataFolder_ = false;
+    const std::string appData = appDataFolder_();
+    if (!FolderExistsOrCreated(appData)) return;
+    const std::string makerFolder = appData + kMakerFolder;
+    if (!FolderExistsOrCreated(makerFolder)) return;
+    // The title the application has before start-up gives it its own.
+    const std::string dataFolder = makerFolder + "\\" + TApplication::DefaultTitle(exePath);
+    if (!FolderExistsOrCreated(dataFolder)) return;
+    dataDir_ = dataFolder + "\\";
+    usesDataFolder_ = true;
+}
+
+void TRuntimeEnvironment::StartUp(const std::string& exePath) {
+    if (started_) return;
+    started_ = true;
+    programDir_ = IncludeTrailingBackslash(ExtractFilePath(exePath));
+    ChooseDataDir(exePath);
+
+    const std::string temp = dataDir_ + kTempFolder;
+    createdTempDir_ = !FolderExists(temp) && CreateDirectoryA(temp.c_str(), nullptr) != FALSE;
+    tempDir_ = temp + "\\";
+
+    appProps_ = std::make_unique<TProps>('\r');
+    propsFileName_ = dataDir_ + ChangeFileExt(ExtractFileName(exePath), ".props");
+    propsUnreadable_ = false;
+    if (FileExists(propsFileName_)) {
+        try {
+            appProps_->SetText(FileToString(propsFileName_));
+        } catch (const std::exception&) {
+            // Nothing in the program reads a property: the store starts
+            // empty, and the file, whose pairs are unknown, is not replaced
+            // at exit.
+            appProps_->Clear();
+            propsUnreadable_ = true;
+        }
+    }
+}
+
+void TRuntimeEnvironment::ShutDown() {
+    if (!started_ || shutDown_) return;
+    shutDown_ = true;
+    try {
+        if (!propsUnreadable_) StringToFile(appProps_->GetText(), propsFileName_);
+    } catch (const std::exception&) {
+        // Beside an executable in a protected folder the file cannot be
+        // written; nothing depends on it.
+    }
+    appProps_.reset();
+    if (!usesDataFolder_ && !createdTempDir_) return;
+    try {
+        EmptyFolder(tempDir_);
+    } catch (const std::exception&) {
+        // The program is ending: a message that cannot be shown changes nothing.
+    }
+}
+
+TProps& TRuntimeEnvironment::AppProps() {
+    if (!appProps_) throw Exception("Magazyn właściwości programu nie jest dostępny");
+    return *appProps_;
+}
+
+TRuntimeEnvironment& RuntimeEnvironment() {
+    static TRuntimeEnvironment environment;
+    return environment;
+}
+
+}  // namespace devudo

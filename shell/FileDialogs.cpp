@@ -1,0 +1,65 @@
+#include "shell/FileDialogs.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <vector>
+
+#include "app/Application.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "shell/FileDialogRules.h"
+
+namespace devudo {
+
+namespace {
+
+// Room for the chosen path; longer names than the file system takes in ANSI
+// calls are never handed out.
+constexpr size_t kFileBufferSize = 1024;
+
+enum class DialogKind { Open, Save };
+
+// One dialog, made and destroyed by this call; "" when cancelled.
+std::string RunFileDialog(DialogKind kind, const std::string& filter, const std::string& startName,
+                          const std::string& title) {
+    const std::string filterForm = FilterToDialogForm(filter);
+    const FileDialogStart start = DialogStartFor(startName);
+    std::vector<char> file(kFileBufferSize, '\0');
+    start.name.copy(file.data(), file.size() - 1);
+
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = Application().MainWindow();
+    dialog.lpstrFilter = filterForm.empty() ? nullptr : filterForm.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str();
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (kind == DialogKind::Save) dialog.Flags |= OFN_OVERWRITEPROMPT;
+
+    BOOL chosen = kind == DialogKind::Open ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog);
+    if (!chosen) return std::string();
+    return std::string(file.data());
+}
+
+}  // namespace
+
+FileDialogStart DialogStartFor(const std::string& initialName) {
+    if (!FileExists(initialName)) return FileDialogStart{std::string(), initialName};
+    return FileDialogStart{ExtractFilePath(initialName), ExtractFileName(initialName)};
+}
+
+std::string AskOpenFileName(const std::string& filter, const std::string& initialName, const std::string& title) {
+    std::string chosen = RunFileDialog(DialogKind::Open, filter, initialName, title);
+    if (chosen.empty()) return chosen;
+    return ApplyDefaultExtension(filter, chosen);
+}
+
+std::string AskSaveFileName(const std::string& filter, const std::string& proposedName, const std::string& title) {
+    return RunFileDialog(DialogKind::Save, filter, ApplyDefaultExtension(filter, proposedName), title);
+}
+
+}  // namespace devudo

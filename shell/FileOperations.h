@@ -1,0 +1,42 @@
+#pragma once
+// Deleting files and folder trees, emptying folders and copying files.
+#include <string>
+
+namespace devudo {
+
+// A missing file counts as deleted (true). Otherwise read-only, hidden and
+// system flags are cleared first; false when that fails (nothing is deleted)
+// or when the delete fails. Never throws, shows nothing.
+bool ForceDeleteFile(const std::string& path);
+
+// Deletes the folder with everything in it, showing nothing. Trailing blanks,
+// then trailing backslashes are stripped first. Stops at the first entry that
+// cannot be removed: what is already gone stays gone, that entry's folder and
+// every folder above it stay, the result is false. A missing folder gives
+// false. A folder link (junction, symbolic link) inside the tree is removed as
+// a link; what it points at is never entered.
+// A path that is empty or a bare drive ("C:") after stripping is refused:
+// false, nothing touched.
+bool DeleteTree(const std::string& folder);
+
+// Deletes every file and subfolder inside the folder and keeps the folder
+// itself; the path is stripped as for DeleteTree and the same paths are
+// refused. A missing folder gives true. The first file that cannot be deleted
+// is reported with a beep and "Nie mogę usunąć pliku: <its name>" (an
+// information box) and ends the work; a subfolder that cannot be removed ends
+// it without a message. Either way the result is false and the rest stays.
+bool EmptyFolder(const std::string& folder);
+
+// Copies source to target. With overwrite false an existing target is left
+// as it is and the result is true at once. A missing source is reported
+// with "Plik nie istnieje: <source>" through ShowError, which abandons the
+// current user action (throws EAbort). An existing target's read-only,
+// hidden and system flags are cleared before it is replaced; false when that
+// or the copy fails.
+bool CopyFileTo(const std::string& source, const std::string& target, bool overwrite);
+
+// The path DeleteTree and EmptyFolder work on: trailing blanks, then trailing
+// backslashes removed.
+std::string StripFolderPath(const std::string& folder);
+
+}  // namespace devudo
