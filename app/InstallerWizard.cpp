@@ -29,6 +29,7 @@ public:
 
     void FolderNotCreated(const std::string& path) override {
         form_.PanelKonf->BringToFront();
+        SetFocus(form_.BOK2);
         ShowError("Nie mogę utworzyć folderu " + path);
     }
 
@@ -44,8 +45,8 @@ private:
     TForm1& form_;
 };
 
-// Scrolls the log so that its newest lines are in view (the box has no
-// vertical scroll bar).
+// How far the log is scrolled down after each new line: the box has no
+// vertical scroll bar, and this keeps its newest lines in view.
 constexpr int kLogScrollLines = 10;
 
 }  // namespace

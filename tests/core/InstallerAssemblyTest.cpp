@@ -91,9 +91,9 @@ struct AssemblyFixture {
         PackageBytes p;
         p.Int(1).Text(definition.Title).Text(definition.MasterRoot).Blob(banner).Blob(licence);
         p.Text(definition.ShortcutName).Int(3);
-        p.Text(ExtractFileName(definition.Files[0].Path)).Int(0).Blob(large);
-        p.Text(ExtractFileName(definition.Files[1].Path)).Int(1).Int(0);
-        p.Text(ExtractFileName(definition.Files[2].Path)).Int(1).Blob("drugi app");
+        p.Text(StoredFileName(definition.Files[0].Path)).Int(0).Blob(large);
+        p.Text(StoredFileName(definition.Files[1].Path)).Int(1).Int(0);
+        p.Text(StoredFileName(definition.Files[2].Path)).Int(1).Blob("drugi app");
         p.Blob("HKEY_CURRENT_USER\\S\\F=Folder=<root>\r\n").Blob(definition.Commands).Blob(definition.UninstallCommands);
         return p.Str();
     }

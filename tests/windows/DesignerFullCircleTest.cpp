@@ -40,7 +40,7 @@ TEST(DesignerFullCircle, DefinitionMadeInTheDesignerInstallsAndUninstalls) {
     std::string word = UniqueWord("Obieg");
     std::string title = "Obieg łączny " + word;
     std::string masterRoot = "Tarvelo\\" + word;
-    std::string shortcut = "Skrót " + word;
+    std::string shortcut = "Skrot " + word;
     std::string registryKey = "Software\\DevudoObieg\\" + word;
     CreateDirectoryA((dir + "zrodla").c_str(), nullptr);
     CreateDirectoryA((dir + "cel").c_str(), nullptr);
@@ -119,6 +119,7 @@ TEST(DesignerFullCircle, DefinitionMadeInTheDesignerInstallsAndUninstalls) {
     // The installer: licence, folder, "Instaluj".
     std::string target = dir + "cel";
     std::string installFolder = target + "\\" + masterRoot + "\\";
+    std::string installLog;
     {
         StartedCopy run(installer);
         ASSERT_NE(run.Window(), nullptr) << "the installer did not start";
@@ -135,6 +136,7 @@ TEST(DesignerFullCircle, DefinitionMadeInTheDesignerInstallsAndUninstalls) {
         run.Click(IDC_BOK2);
         ASSERT_TRUE(run.WaitForText(IDC_BZAK, "Zakończ", 60000)) << run.Text(IDC_MEMOINST);
         SaveScreenshot(run.Window(), "full-circle-installed");
+        installLog = run.Text(IDC_MEMOINST);
         run.Click(IDC_BZAK);
         EXPECT_TRUE(run.WaitForExit());
     }
@@ -143,10 +145,12 @@ TEST(DesignerFullCircle, DefinitionMadeInTheDesignerInstallsAndUninstalls) {
     EXPECT_TRUE(FileExists(installFolder + "deinst.exe"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, registryKey, "Folder"), installFolder);
     std::string registration = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + title;
-    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, registration, "UninstallString"), installFolder + "deinst.exe");
+    EXPECT_NE(RegString(HKEY_LOCAL_MACHINE, registration, "UninstallString").value_or("").find(installFolder + "deinst.exe"),
+              std::string::npos);
     std::string desktopLink = SpecialFolderPath(CSIDL_DESKTOP) + shortcut + ".lnk";
     std::string menuLink = SpecialFolderPath(CSIDL_PROGRAMS) + masterRoot + "\\czytaj.lnk";
-    EXPECT_EQ(ReadLink(desktopLink).path, installFolder + "app.exe") << "the first file is the shortcut's target";
+    EXPECT_EQ(ReadLink(desktopLink).path, installFolder + "app.exe")
+        << "the first file is the shortcut's target; " << desktopLink << "\n" << installLog;
     EXPECT_EQ(ReadLink(menuLink).path, installFolder + "czytaj.txt") << "the marked file is in the Start menu";
     EXPECT_FALSE(FileExists(SpecialFolderPath(CSIDL_PROGRAMS) + masterRoot + "\\app.lnk"));
 

@@ -136,6 +136,7 @@ TEST_F(InstallationRun, EmptyMasterRootNoFilesAndBothOptionsOff) {
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayName"), package_.Title);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), std::nullopt);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"" + folder + "deinst.exe\"");
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "QuietUninstallString"), "\"" + folder + "deinst.exe\" /S");
 }
 
 TEST_F(InstallationRun, MasterRootFoldersAreCreatedAndOnlyNewOnesRecorded) {
@@ -402,11 +403,12 @@ TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
     ASSERT_EQ(Run(ui), End::Completed);
     const std::string list = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall=";
     EXPECT_EQ(SectionEntries(Record(chosen_ + "\\"), kSectionRegistry),
-              (Strings{list + "DisplayName", list + "DisplayIcon", list + "UninstallString"}));
+              (Strings{list + "DisplayName", list + "DisplayIcon", list + "UninstallString",
+                       list + "QuietUninstallString"}));
     UniqueRegKey uninstallList;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKeyBase.c_str(), 0, KEY_ALL_ACCESS, uninstallList.Receive()),
               ERROR_SUCCESS);
-    for (const char* name : {"DisplayName", "DisplayIcon", "UninstallString"}) {
+    for (const char* name : {"DisplayName", "DisplayIcon", "UninstallString", "QuietUninstallString"}) {
         EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
         RegDeleteValueA(uninstallList.Get(), name);
     }

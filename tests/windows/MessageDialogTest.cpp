@@ -48,7 +48,8 @@ SeenDialog Observe(DialogScript& script, HWND dialog, HWND owner) {
         return ra.left < rb.left;
     });
     for (HWND button : buttons) seen.buttons.push_back(WindowText(button));
-    seen.focused = WindowText(script.FocusedControl());
+    HWND focus = script.FocusedControl();
+    seen.focused = focus != nullptr ? WindowText(focus) : "(no focus)";
     if (HWND image = GetDlgItem(dialog, kImageControlId))
         seen.icon = reinterpret_cast<HICON>(SendMessageA(image, STM_GETICON, 0, 0));
     seen.ownerEnabled = owner == nullptr || IsWindowEnabled(owner);

@@ -89,7 +89,7 @@ ensure_started() {
 
 fast_path_ready() {
     local pid socket display
-    [ -f "$WINEPREFIX/.devudo-ready" ] && [ -f "$state/socket-$WINEARCH" ] || return 1
+    [ -f "$WINEPREFIX/.devudo-ready" ] && [ -f "$state/socket-$WINEARCH" ] && [ -f "$state/xvfb.pid" ] || return 1
     read -r pid <"$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null || return 1
     read -r socket <"$state/socket-$WINEARCH" && [ -S "$socket" ] || return 1
     read -r display <"$state/display" || return 1
