@@ -2,7 +2,6 @@
 // bytes as "devudo.exe /build" on Windows for the same set and program.
 //
 //   devudo-build <set> [--stub <devudo.exe>] [-o <installer.exe>] [--drive C=/dir]...
-#include <iconv.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,9 +13,12 @@
 
 #include "app/core/CommandLineBuild.h"
 #include "common/Errors.h"
+#include "app/cli/Utf8Text.h"
 #include "common/Stream.h"
 
 namespace {
+
+using devudo::cli::ToUtf8;
 
 using devudo::Exception;
 
@@ -78,21 +80,6 @@ private:
     std::map<char, std::string> drives_;
 };
 
-// The program's texts are Windows-1250; a Linux terminal wants UTF-8.
-std::string ToUtf8(const std::string& ansi) {
-    iconv_t converter = iconv_open("UTF-8", "CP1250");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return ansi;
-    std::string out(ansi.size() * 3 + 1, '\0');
-    char* in = const_cast<char*>(ansi.data());
-    size_t inLeft = ansi.size();
-    char* outPtr = &out[0];
-    size_t outLeft = out.size();
-    size_t rc = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    if (rc == static_cast<size_t>(-1)) return ansi;
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 int Fail(const std::string& reason, int code) {
     std::fprintf(stderr, "devudo-build: %s\n", ToUtf8(reason).c_str());

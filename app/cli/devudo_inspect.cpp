@@ -2,31 +2,19 @@
 // kind, title, files and texts, or its uninstall record), in UTF-8.
 //
 //   devudo-inspect <program.exe>
-#include <iconv.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/cli/Utf8Text.h"
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/Payload.h"
 
 namespace {
 
-std::string ToUtf8(const std::string& ansi) {
-    iconv_t converter = iconv_open("UTF-8", "CP1250");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return ansi;
-    std::string out(ansi.size() * 3 + 1, '\0');
-    char* in = const_cast<char*>(ansi.data());
-    size_t inLeft = ansi.size();
-    char* outPtr = &out[0];
-    size_t outLeft = out.size();
-    size_t rc = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    if (rc == static_cast<size_t>(-1)) return ansi;
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using devudo::cli::ToUtf8;
+
 
 // Texts keep their CR LF line ends in the package; a terminal wants LF.
 std::string Text(const std::string& ansi) {
