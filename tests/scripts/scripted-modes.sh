@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The scripted modes end to end on the bundled example: both builders write the
+# same installer, their errors exit non-zero, and a silent installation and
+# removal do what the wizard and the uninstaller page do.
+#   scripted-modes.sh <devudo-build> <devudo.exe> <wine state> <wine arch> <example folder>
+set -uo pipefail
+builder=$1; program=$2; state=$3; arch=$4; example=$5
+here=$(cd "$(dirname "$0")" && pwd)
+wine_env="$here/../wine/wine-env.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+check() {  # description, command...
+    local what=$1; shift
+    if "$@"; then
+        echo "ok: $what"; passes=$((passes + 1))
+    else
+        echo "FAILED: $what"; failures=$((failures + 1))
+    fi
+}
+winpath() { echo "Z:${1//\//\\}"; }
+run() { "$wine_env" run "$state" "$arch" "$@"; }
+
+cp "$program" "$work/devudo.exe"
+
+# Both builders, the same bytes.
+"$builder" "$example/vostrel.fs" --stub "$work/devudo.exe" -o "$work/linux.exe" >/dev/null
+check "devudo-build writes an installer" test -s "$work/linux.exe"
+run "$work/devudo.exe" /build "$(winpath "$example/vostrel.lc")" /out "$(winpath "$work/windows.exe")" >/dev/null
+check "/build exits 0" test $? -eq 0
+check "both builders write identical installers" cmp -s "$work/linux.exe" "$work/windows.exe"
+
+# Without /out the installer lands beside the set as "inst " + title + ".exe".
+cp -r "$example" "$work/set"
+"$builder" "$work/set/vostrel.bt" --stub "$work/devudo.exe" >/dev/null
+check "default output name" test -s "$work/set/inst Tarvelo Vostrel.exe"
+
+# Errors and exit codes.
+"$builder" "$work/missing.fs" --stub "$work/devudo.exe" -o "$work/x.exe" 2>/dev/null
+check "a missing set exits 1" test $? -eq 1
+"$builder" 2>/dev/null
+check "no set is bad usage (2)" test $? -eq 2
+run "$work/devudo.exe" /build >/dev/null 2>&1
+check "/build without a set is bad usage (2)" test $? -eq 2
+printf 'C:\\dane\\app.txt\r\n' >"$work/set/vostrel.fs"
+"$builder" "$work/set/vostrel.fs" --stub "$work/devudo.exe" -o "$work/x.exe" 2>"$work/err.txt"
+check "an unmapped drive path exits 1" test $? -eq 1
+check "its reason names --drive" grep -q -- "--drive C=" "$work/err.txt"
+mkdir -p "$work/drive/dane" && echo dane >"$work/drive/dane/app.txt"
+"$builder" "$work/set/vostrel.fs" --stub "$work/devudo.exe" -o "$work/mapped.exe" --drive "C=$work/drive" >/dev/null
+check "a mapped drive path builds" test $? -eq 0
+printf 'files\\nie-ma.txt\r\n' >"$work/set/vostrel.fs"
+"$builder" "$work/set/vostrel.fs" --stub "$work/devudo.exe" -o "$work/x.exe" 2>/dev/null
+check "a missing listed file exits 1" test $? -eq 1
+run "$work/devudo.exe" /build "$(winpath "$work/set/vostrel.fs")" /out "$(winpath "$work/y.exe")" >/dev/null 2>&1
+check "/build with a missing listed file exits 1" test $? -eq 1
+
+# Silent installation, then silent removal.
+drive_c="$state/prefix-$arch/drive_c"
+target="$drive_c/Skrypt Test"
+rm -rf "$target"
+run "$work/linux.exe" /S '/D=C:\Skrypt Test' >"$work/install.txt" 2>&1
+check "silent install exits 0" test $? -eq 0
+installed="$target/Tarvelo/Vostrel"
+for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak deinst.exe; do
+    check "installed $f" test -f "$installed/$f"
+done
+check "the log reaches its end" grep -q "to wszystko" "$work/install.txt"
+check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$arch' sh -c '\"\$WINELOADER\" reg query \"HKLM\\\\SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Tarvelo Vostrel\" /v QuietUninstallString' | grep -q '/S'"
+run "$installed/deinst.exe" /S >"$work/uninstall.txt" 2>&1
+check "silent uninstall exits 0" test $? -eq 0
+for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak; do
+    check "removed $f" test ! -e "$installed/$f"
+done
+check "deinst.exe and the program folders stay" test -f "$installed/deinst.exe"
+check "the marked record lines are printed" grep -q "^> .* - usuwam plik ... OK" "$work/uninstall.txt"
+
+# A folder that cannot be created stops the silent installation.
+touch "$drive_c/zajete"
+run "$work/linux.exe" /S '/D=C:\zajete\pod' >/dev/null 2>"$work/fail.txt"
+check "an impossible folder exits 1" test $? -eq 1
+check "with the folder named" grep -q "zajete" "$work/fail.txt"
+run "$work/linux.exe" /S /X >/dev/null 2>&1
+check "an unknown switch is bad usage (2)" test $? -eq 2
+
+echo "$passes passed, $failures failed"
+exit $((failures > 0))
