@@ -373,9 +373,7 @@ TEST(InstallerEndToEnd, TheFolderBrowserIsRootedAtTheFolderBox) {
     }
 }
 
-// Disabled: the close must be posted while the last command runs, and a loaded
-// machine answers the window-text polling too late to hit that moment.
-TEST(InstallerEndToEnd, DISABLED_TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
+TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
     TempFolder base;
     TInstallerPackage package;
     package.Title = UniqueWord("Anulowanie");
@@ -387,8 +385,10 @@ TEST(InstallerEndToEnd, DISABLED_TheCloseBoxCancelsTheLastCommandAndZakonczClose
     ASSERT_NE(installer.Window(), nullptr);
     installer.SetText(IDC_EFOLDER, base.Path());
     installer.Click(IDC_BOK2);
-    ASSERT_TRUE(WaitUntil([&] { return installer.Text(IDC_MEMOINST).find("Uruchamiam") != std::string::npos; },
-                          20000));
+    // The close must come during the command's one-second pause. The command's
+    // own file shows that the pause has begun; the window itself cannot be
+    // asked, since it answers nothing while it pauses.
+    ASSERT_TRUE(WaitUntil([&] { return IsFile(base.Path() + "made.txt"); }, 20000));
     PostMessageA(installer.Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(Answer(installer, kYes), "Anulować instalację ?");
     ASSERT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ"));
