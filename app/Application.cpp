@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/ApplicationWindow.h"
+
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
@@ -22,12 +24,29 @@ TApplication::TApplication() {
     title_ = DefaultTitle(exeName_);
 }
 
+TApplication::~TApplication() = default;
+
 TApplication& TApplication::Instance_() {
     static TApplication application;
     return application;
 }
 
-void TApplication::SetTitle(const std::string& title) { title_ = title; }
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (window_) SetWindowTextA(window_->Handle(), title_.c_str());
+}
+
+HWND TApplication::Handle() {
+    if (!window_) window_ = std::make_unique<TApplicationWindow>();
+    return window_->Handle();
+}
+
+void TApplication::ShowEntry() {
+    Handle();
+    window_->ShowEntry();
+}
+
+void TApplication::Minimize() { ShowWindow(Handle(), SW_MINIMIZE); }
 
 void TApplication::ProcessMessages() {
     MSG message;

@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace devudo {
+
+class TApplicationWindow;
 
 class TApplication {
 public:
@@ -19,6 +22,13 @@ public:
     void SetTitle(const std::string& title);
     const std::string& ExeName() const { return exeName_; }
     HINSTANCE Instance() const { return instance_; }
+
+    // The window that carries the title as the taskbar entry and owns the
+    // main window; made on first use (modes without a window never make it).
+    HWND Handle();
+    // Shows the taskbar entry; Minimize folds the entry and the main window.
+    void ShowEntry();
+    void Minimize();
 
     HWND MainWindow() const { return mainWindow_; }
     void SetMainWindow(HWND window) { mainWindow_ = window; }
@@ -38,7 +48,9 @@ public:
 
 private:
     TApplication();
+    ~TApplication();
     std::string title_;
+    std::unique_ptr<TApplicationWindow> window_;
     std::string exeName_;
     HINSTANCE instance_ = nullptr;
     HWND mainWindow_ = nullptr;

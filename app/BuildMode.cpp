@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/ConsoleOutput.h"
+#include "app/core/BuildProgress.h"
 #include "app/core/CommandLineBuild.h"
 #include "app/core/ProgramArguments.h"
 #include "common/TextUtils.h"
@@ -36,12 +37,22 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
     request.SetFolder = ExtractFilePath(request.SetPath);
     request.OutputPath = build.OutputPath.empty() ? "" : FullPath(build.OutputPath);
     request.ProgramPath = exePath;
+    // The progress line only where a person watches; a pipe or a file gets
+    // the summary alone.
+    TBuildProgress progress;
+    if (console.OutputIsTerminal()) {
+        request.Progress = [&](int index, int count, const std::string& name) {
+            console.Write(progress.Step(index, count, name));
+        };
+    }
     DWORD start = GetTickCount();
     try {
         TBuildSummary summary = BuildFromSet(request, ResolveWindowsSetPath);
+        console.Write(progress.Clear());
         console.Line(BuildSummaryLine(summary, (GetTickCount() - start) / 1000.0));
         exitCode = kExitOk;
     } catch (const std::exception& error) {
+        console.Write(progress.Clear());
         console.ErrorLine(error.what());
         exitCode = kExitFailed;
     }

@@ -1,5 +1,7 @@
 // "Utwórz instalkę": the designer's definition built into an installer, a copy
 // of this program with the package appended (see app/core/InstallerAssembly.h).
+#include <optional>
+
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/core/DesignerNames.h"
@@ -30,13 +32,18 @@ void TForm1::SBSaveToPayloadClick() {
     if (output.empty() || IsProgramPath(output, ExePath())) return;
     TDefinition definition = DefinitionFromControls();
     {
-        BusyCursor busy;
+        // The hourglass stands from the end of the copy until the package is
+        // written, whichever way that ends.
+        std::optional<BusyCursor> busy;
         // CopyFileTo reports a missing program itself and ends the click; a
         // copy that fails otherwise stops the build with an error naming the
         // output. Any later failure leaves the output as the plain copy.
-        AssembleInstaller(definition, ExePath(), output, [](const std::string& program, const std::string& target) {
-            return CopyFileTo(program, target, true);
-        });
+        AssembleInstaller(definition, ExePath(), output,
+                          [&busy](const std::string& program, const std::string& target) {
+                              bool copied = CopyFileTo(program, target, true);
+                              busy.emplace();
+                              return copied;
+                          });
     }
     ShowTimedNotice("Wykonano", 0.5);
 }

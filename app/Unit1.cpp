@@ -53,7 +53,7 @@ TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments)
                         LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
     CreateHandle(WS_EX_CONTROLPARENT, kFormClass, kDesignCaption,
                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                 CW_USEDEFAULT, kWidth, kHeight, nullptr);
+                 CW_USEDEFAULT, kWidth, kHeight, Application().Handle());
     Application().SetMainWindow(Handle());
     CreateControls();
     try {
@@ -169,8 +169,14 @@ void TForm1::SetBannerTitle(const std::string& title) {
 
 void TForm1::Show(int showCommand) {
     FormShow();
-    ShowWindow(Handle(), showCommand);
+    // The taskbar entry is the application's; started minimised, the entry is
+    // folded and the window comes back with it.
+    bool minimized = showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
+                     showCommand == SW_SHOWMINNOACTIVE;
+    Application().ShowEntry();
+    ShowWindow(Handle(), minimized ? SW_SHOWNORMAL : showCommand);
     UpdateWindow(Handle());
+    if (minimized) Application().Minimize();
 }
 
 void TForm1::FormShow() {
@@ -214,6 +220,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (Application().BusyCursor()) {
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             return TRUE;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // The main window folds with its taskbar entry.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Application().Minimize();
+            return 0;
         }
         break;
     case WM_CLOSE:

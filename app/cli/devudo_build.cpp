@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/BuildProgress.h"
 #include "app/core/CommandLineBuild.h"
 #include "common/Errors.h"
 #include "app/cli/Utf8Text.h"
@@ -120,12 +121,25 @@ int main(int argc, char** argv) {
     std::string::size_type slash = request.SetPath.rfind('/');
     request.SetFolder = slash == std::string::npos ? "./" : request.SetPath.substr(0, slash + 1);
 
+    // The progress line only on a terminal; a pipe or a file gets the summary alone.
+    devudo::TBuildProgress progress;
+    auto show = [](const std::string& text) {
+        std::fputs(ToUtf8(text).c_str(), stdout);
+        std::fflush(stdout);
+    };
+    if (isatty(STDOUT_FILENO)) {
+        request.Progress = [&](int index, int count, const std::string& name) {
+            show(progress.Step(index, count, name));
+        };
+    }
     auto start = std::chrono::steady_clock::now();
     try {
         devudo::TBuildSummary summary = devudo::BuildFromSet(request, LinuxResolver(drives));
+        show(progress.Clear());
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s\n", ToUtf8(BuildSummaryLine(summary, seconds)).c_str());
     } catch (const std::exception& error) {
+        show(progress.Clear());
         return Fail(error.what(), 1);
     }
     return 0;

@@ -69,7 +69,7 @@ TBuildSummary BuildFromSet(const TBuildRequest& request, const TSetPathResolver&
     }
     summary.Files = static_cast<int>(definition.Files.size());
     RequireFile(request.ProgramPath, "Program");
-    AssembleInstaller(definition, request.ProgramPath, summary.OutputPath);
+    AssembleInstaller(definition, request.ProgramPath, summary.OutputPath, CopyProgramFile, request.Progress);
     summary.BytesOut = SizeOf(summary.OutputPath);
     return summary;
 }

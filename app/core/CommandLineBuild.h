@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/Definition.h"
+#include "app/core/InstallerAssembly.h"
 
 namespace devudo {
 
@@ -30,6 +31,7 @@ struct TBuildRequest {
     std::string OutputPath;   // empty: "inst " + title + ".exe" in the set's folder
     std::string ProgramPath;  // the bare program the installer is made from
     std::string SetFolder;    // the set's folder with its trailing separator
+    TAssemblyProgress Progress;  // told of each file as it is compressed; may be empty
 };
 
 // Loads the set as the designer loads it and resolves the paths it names.

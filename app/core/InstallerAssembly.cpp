@@ -66,16 +66,20 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows) {
     return JoinLinesCrLf(lines);
 }
 
-void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition) {
+void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition, const TAssemblyProgress& progress) {
     writer.WriteInt32(kInstallerPackageKind);
     writer.WriteText(definition.Title);
     writer.WriteText(definition.MasterRoot);
     WriteOptionalFileBlob(writer, definition.BannerPath);
     WriteOptionalFileBlob(writer, definition.LicencePath);
     writer.WriteText(definition.ShortcutName);
-    writer.WriteInt32(FileCount(definition.Files));
+    const int32_t count = FileCount(definition.Files);
+    writer.WriteInt32(count);
+    int index = 0;
     for (const TFileEntry& file : definition.Files) {
-        writer.WriteText(StoredFileName(file.Path));
+        const std::string name = StoredFileName(file.Path);
+        if (progress) progress(++index, count, name);
+        writer.WriteText(name);
         writer.WriteInt32(file.Marked ? 1 : 0);
         writer.WriteFileBlob(file.Path);
     }
@@ -96,7 +100,7 @@ bool CopyProgramFile(const std::string& programPath, const std::string& outputPa
 }
 
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
-                       const TProgramCopier& copy) {
+                       const TProgramCopier& copy, const TAssemblyProgress& progress) {
     // Copying the program onto itself would destroy it before it is read.
     if (IsProgramPath(outputPath, programPath)) {
         throw EInOutError("Instalka nie może zastąpić programu " + programPath, 0, outputPath);
@@ -106,7 +110,7 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
     // Left without Commit, the appender cuts the output back to the bare copy.
     TPayloadAppender appender(payload);
     PackageWriter writer(appender.Out());
-    WriteDefinitionPackage(writer, definition);
+    WriteDefinitionPackage(writer, definition, progress);
     appender.Commit();
 }
 

@@ -34,7 +34,12 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows);
 // backslash or colon), the Start-menu flag 1 or 0 and its bytes, then the
 // registry text, the install and the uninstall commands. A file that cannot
 // be read raises the file layer's error naming it.
-void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition);
+//
+// progress, when set, hears of every listed file just before its bytes are
+// compressed: its place (from 1), the count and its stored name.
+using TAssemblyProgress = std::function<void(int index, int count, const std::string& storedName)>;
+void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition,
+                            const TAssemblyProgress& progress = {});
 
 // Copies the program file to the output, replacing what stands there; false
 // when it could not. A missing source may also end the action on its own
@@ -56,6 +61,6 @@ bool CopyProgramFile(const std::string& programPath, const std::string& outputPa
 // Any failure in steps 2 and 3 cuts the output back to the plain copy of the
 // program (which starts as a designer) before the error travels on.
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
-                       const TProgramCopier& copy = CopyProgramFile);
+                       const TProgramCopier& copy = CopyProgramFile, const TAssemblyProgress& progress = {});
 
 }  // namespace devudo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ByteBuilder.h"
+#include "app/core/BuildProgress.h"
 #include "TestFiles.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
@@ -115,6 +116,28 @@ TEST(InstallerAssembly, OutputIsTheProgramThePackageAndOneTrailerByteForByte) {
     EXPECT_EQ(read.Files[1].Name, "pusty.txt");
     EXPECT_EQ(read.Files[2].Name, "app.exe");
 #endif
+}
+
+TEST(InstallerAssembly, ProgressHearsEveryFileInOrderAndLeavesTheBytesAlone) {
+    AssemblyFixture f;
+    std::vector<std::string> heard;
+    AssembleInstaller(f.definition, f.program, f.output, CopyProgramFile,
+                      [&](int index, int count, const std::string& name) {
+                          heard.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name);
+                      });
+    EXPECT_EQ(heard, (std::vector<std::string>{"1/3 app.exe", "2/3 pusty.txt", "3/3 app.exe"}));
+    std::string package = f.ExpectedPackage();
+    EXPECT_EQ(ReadAll(f.output), kProgram + package + Trailer(kProgram.size(), package.size()));
+}
+
+TEST(BuildProgress, StepsRewriteOneLineAndClearWipesIt) {
+    TBuildProgress progress;
+    EXPECT_EQ(progress.Clear(), "") << "nothing shown, nothing to wipe";
+    EXPECT_EQ(progress.Step(1, 12, "długa-nazwa.dll"), "\rPakowanie pliku 1 z 12: długa-nazwa.dll");
+    // A shorter step blanks out the rest of the longer one before it.
+    EXPECT_EQ(progress.Step(2, 12, "a"), "\rPakowanie pliku 2 z 12: a" + std::string(14, ' '));
+    EXPECT_EQ(progress.Clear(), "\r" + std::string(25, ' ') + "\r");
+    EXPECT_EQ(progress.Clear(), "");
 }
 
 TEST(InstallerAssembly, EmptyDefinitionGivesEmptyBlobsAndNoFiles) {

@@ -25,8 +25,16 @@ run() { "$wine_env" run "$state" "$arch" "$@"; }
 cp "$program" "$work/devudo.exe"
 
 # Both builders, the same bytes.
-"$builder" "$example/vostrel.fs" --stub "$work/devudo.exe" -o "$work/linux.exe" >/dev/null
+"$builder" "$example/vostrel.fs" --stub "$work/devudo.exe" -o "$work/linux.exe" >"$work/piped.txt"
 check "devudo-build writes an installer" test -s "$work/linux.exe"
+no_progress() { ! grep -q "Pakowanie" "$1"; }
+check "a pipe gets the summary alone" no_progress "$work/piped.txt"
+check "the summary names the output" grep -q "linux.exe: plików 3" "$work/piped.txt"
+# On a terminal the files are counted off on one line while they are packed.
+script -qec "$(printf '%q ' "$builder" "$example/vostrel.fs" --stub "$work/devudo.exe" -o "$work/tty.exe")" \
+    /dev/null >"$work/tty.txt"
+check "a terminal sees the progress line" grep -q "Pakowanie pliku 3 z 3: ustawienia.ini" "$work/tty.txt"
+check "the progress line does not change the installer" cmp -s "$work/linux.exe" "$work/tty.exe"
 run "$work/devudo.exe" /build "$(winpath "$example/vostrel.lc")" /out "$(winpath "$work/windows.exe")" >/dev/null
 check "/build exits 0" test $? -eq 0
 check "both builders write identical installers" cmp -s "$work/linux.exe" "$work/windows.exe"
@@ -60,6 +68,8 @@ check "/build with a missing listed file exits 1" test $? -eq 1
 drive_c="$state/prefix-$arch/drive_c"
 target="$drive_c/Skrypt Test"
 rm -rf "$target"
+touch "$work/before-install"
+sleep 1
 run "$work/linux.exe" /S '/D=C:\Skrypt Test' >"$work/install.txt" 2>&1
 check "silent install exits 0" test $? -eq 0
 installed="$target/Tarvelo/Vostrel"
@@ -68,12 +78,22 @@ for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak 
 done
 check "the log reaches its end" grep -q "to wszystko" "$work/install.txt"
 check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$arch' sh -c '\"\$WINELOADER\" reg query \"HKLM\\\\SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Tarvelo Vostrel\" /v QuietUninstallString' | grep -q '/S'"
+# The links the installation made, read with a reader of its own.
+mapfile -t links < <(find "$drive_c" -name '*.lnk' -newer "$work/before-install" 2>/dev/null)
+check "the installation made a desktop link and Start-menu entries" test "${#links[@]}" -ge 2
+points_into_installation() { lnkinfo "$1" 2>/dev/null | grep -q 'C:\\Skrypt Test\\Tarvelo\\Vostrel\\'; }
+for link in "${links[@]}"; do
+    check "lnkinfo: ${link##*/} points into the installation" points_into_installation "$link"
+done
 run "$installed/deinst.exe" /S >"$work/uninstall.txt" 2>&1
 check "silent uninstall exits 0" test $? -eq 0
 for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak; do
     check "removed $f" test ! -e "$installed/$f"
 done
 check "deinst.exe and the program folders stay" test -f "$installed/deinst.exe"
+for link in "${links[@]}"; do
+    check "removed link ${link##*/}" test ! -e "$link"
+done
 check "the marked record lines are printed" grep -q "^> .* - usuwam plik ... OK" "$work/uninstall.txt"
 
 # A folder that cannot be created stops the silent installation.

@@ -27,16 +27,19 @@ void AddEntry(DesignerWindow& designer, const std::string& path, bool marked) {
     SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), marked ? 1 : 0);
 }
 
-// Presses "Utwórz instalkę" and answers its save dialog with the output path.
+// Presses "Utwórz instalkę" and answers its save dialog with the output path;
+// notes whether the notice or an error box appeared. The outcome expected is
+// waited for; the others are given a short while.
+enum class Outcome { Notice, Error, Nothing };
 struct BuildResult {
     FileDialogSeen dialog;
     bool notice = false;
     MessageSeen error;
 };
-BuildResult Build(DesignerWindow& designer, const std::string& output, bool expectError = false) {
+BuildResult Build(DesignerWindow& designer, const std::string& output, Outcome expected = Outcome::Notice) {
     FileDialogAnswer answer(output);
-    NoticeWatcher notice(GetCurrentProcessId(), expectError ? 1500 : 15000);
-    ErrorBoxAnswer error(GetCurrentProcessId(), expectError ? 15000 : 1500);
+    NoticeWatcher notice(GetCurrentProcessId(), expected == Outcome::Notice ? 15000 : 1500);
+    ErrorBoxAnswer error(GetCurrentProcessId(), expected == Outcome::Error ? 15000 : 1500);
     SendMessageA(designer.Control(IDC_SBSAVETOPAYLOAD), BM_CLICK, 0, 0);
     BuildResult result;
     result.dialog = answer.Join();
@@ -169,7 +172,7 @@ TEST(AssemblyWindow, TheProgramsOwnPathOrACancelledDialogBuildsNothing) {
     std::string upper = designer.Folder() + "DEVUDO.EXE";
     for (const std::string& chosen : {designer.Program(), upper, std::string()}) {
         SCOPED_TRACE(chosen);
-        BuildResult built = Build(designer, chosen, false);
+        BuildResult built = Build(designer, chosen, Outcome::Nothing);
         EXPECT_TRUE(built.dialog.seen);
         EXPECT_FALSE(built.notice) << "no notice";
         EXPECT_FALSE(built.error.seen) << "no message";
@@ -186,7 +189,7 @@ TEST(AssemblyWindow, MissingListedFileLeavesAPlainCopyThatStartsAsADesigner) {
 
     std::string missing = designer.Folder() + "brak.dll";
     AddEntry(designer, missing, true);
-    BuildResult built = Build(designer, output, true);
+    BuildResult built = Build(designer, output, Outcome::Error);
     EXPECT_FALSE(built.notice) << "\"Wykonano\" is not shown";
     ASSERT_TRUE(built.error.seen) << "no error box";
     EXPECT_NE(built.error.text.find(missing), std::string::npos) << built.error.text;
@@ -209,7 +212,7 @@ TEST(AssemblyWindow, ACopyThatCannotBeMadeStopsWithAnErrorNamingTheOutput) {
     // Held open without sharing: the copy cannot replace it.
     HANDLE held = CreateFileA(output.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    BuildResult built = Build(designer, output, true);
+    BuildResult built = Build(designer, output, Outcome::Error);
     CloseHandle(held);
     EXPECT_FALSE(built.notice);
     ASSERT_TRUE(built.error.seen);

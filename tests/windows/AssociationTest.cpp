@@ -15,44 +15,14 @@
 #include "container/Package.h"
 #include "windows/DesignerTestSupport.h"
 #include "windows/InstallTestSupport.h"
+#include "windows/WinTestSupport.h"
 
 namespace devudo::test {
 namespace {
 
 // Runs the system's reg tool and returns its output; exitCode gets its result.
 std::string RunReg(const std::string& arguments, DWORD& exitCode) {
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string commandLine = "reg.exe " + arguments;
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
-    PROCESS_INFORMATION info = {};
-    exitCode = 255;
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info)) {
-        CloseHandle(readEnd);
-        CloseHandle(writeEnd);
-        return std::string();
-    }
-    CloseHandle(writeEnd);
-    std::string output;
-    char chunk[512];
-    DWORD got = 0;
-    while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) output.append(chunk, got);
-    WaitForSingleObject(info.hProcess, 30000);
-    GetExitCodeProcess(info.hProcess, &exitCode);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
-    CloseHandle(readEnd);
-    return output;
+    return RunCaptured("reg.exe " + arguments, exitCode);
 }
 
 // The default value of a key under HKEY_CLASSES_ROOT as "reg query" shows it;

@@ -70,6 +70,11 @@ DesignerWindow::~DesignerWindow() {
     form_.reset();
     PumpMessages();
     DropQuitMessage();
+    // A file dialog leaves the current folder where it was last; the scratch
+    // folder can only go when it is not the current one.
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, temp);
+    SetCurrentDirectoryA(temp);
 }
 
 void DesignerWindow::ClickTab(int index) {

@@ -106,6 +106,14 @@ bool DialogScript::BringToFront(HWND dialog, DWORD milliseconds) const {
 
 void DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> modifiers) const {
     BringToFront(dialog);
+    // A change of foreground makes the window system report its own keyboard
+    // state to the dialog's thread (all modifiers up). Let that arrive and be
+    // handled first, or it would clear the modifiers set below.
+    DWORD_PTR ignored;
+    for (int i = 0; i < 3; ++i) {
+        SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        Sleep(30);
+    }
     HWND target = FocusedControl();
     if (target != dialog && !IsChild(dialog, target)) target = dialog;
 
@@ -131,7 +139,6 @@ void DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> m
     PostMessageA(target, system ? WM_SYSKEYUP : WM_KEYUP, key, data | (static_cast<LPARAM>(3) << 30));
     // A sent message is served before posted ones: when the second one comes
     // back, the key-down posted before the first has been taken and handled.
-    DWORD_PTR ignored;
     for (int i = 0; i < 2; ++i) SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 
     SetKeyboardState(saved);

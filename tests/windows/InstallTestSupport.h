@@ -41,6 +41,10 @@ struct LinkTarget {
     std::string workingFolder;
 };
 LinkTarget ReadLink(const std::string& linkPath);
+// The same, read from the file's bytes by the published link-file layout
+// (header, target ID list, link info's local base path, the working-folder
+// string) without the shell: a second, independent reader.
+LinkTarget ReadLinkFileBytes(const std::string& linkPath);
 
 // A word unique to this test process, for keys, links and folders that live
 // outside a scratch folder (desktop, Start menu, registry).

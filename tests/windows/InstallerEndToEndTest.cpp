@@ -158,17 +158,30 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
     EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, "." + word, ""), word + ".File");
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, shared, "added"), std::optional<std::string>("x"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, shared, "keep"), std::optional<std::string>("new"));
+    // The same values as the system's reg tool lists them.
+    DWORD code = 0;
+    const std::string listed = RunCaptured("reg.exe query \"HKCU\\" + app + "\"", code);
+    EXPECT_EQ(code, 0u) << listed;
+    for (const std::string& expected : {"Path    REG_SZ    " + folder + "app.exe", std::string("flag    REG_DWORD    0x1"),
+                                        "Sys    REG_SZ    " + SpecialFolderPath(CSIDL_SYSTEM)}) {
+        EXPECT_NE(listed.find(expected), std::string::npos) << expected << "\n" << listed;
+    }
+    const std::string counted = RunCaptured("reg.exe query \"HKLM\\Software\\" + word + "\" /v count", code);
+    EXPECT_NE(counted.find("count    REG_DWORD    0x2a"), std::string::npos) << counted;
 
     // Links: the desktop one to the first file (not marked), the Start-menu ones to flag 1 only.
     const std::string workingFolder = folder.substr(0, folder.size() - 1);
-    const LinkTarget desk = ReadLink(desktopLink);
-    EXPECT_TRUE(desk.loaded) << desktopLink;
-    EXPECT_EQ(desk.path, folder + "app.exe");
-    EXPECT_EQ(desk.workingFolder, workingFolder);
-    for (const char* name : {"readme", "pomoc"}) {
-        const LinkTarget link = ReadLink(startFolder + name + ".lnk");
-        EXPECT_EQ(link.path, folder + name + ".txt") << name;
-        EXPECT_EQ(link.workingFolder, workingFolder) << name;
+    // Each read twice: by the shell's link object and from the file's own bytes.
+    for (const auto& read : {ReadLink, ReadLinkFileBytes}) {
+        const LinkTarget desk = read(desktopLink);
+        EXPECT_TRUE(desk.loaded) << desktopLink;
+        EXPECT_EQ(desk.path, folder + "app.exe");
+        EXPECT_EQ(desk.workingFolder, workingFolder);
+        for (const char* name : {"readme", "pomoc"}) {
+            const LinkTarget link = read(startFolder + name + ".lnk");
+            EXPECT_EQ(link.path, folder + name + ".txt") << name;
+            EXPECT_EQ(link.workingFolder, workingFolder) << name;
+        }
     }
     EXPECT_FALSE(IsFile(startFolder + "data.lnk"));
     EXPECT_FALSE(IsFile(startFolder + "app.lnk"));

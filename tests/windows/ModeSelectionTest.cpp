@@ -61,7 +61,8 @@ TEST(ModeSelection, NoPackageOrEmptyTrailerOpensTheDesigner) {
     struct Case {
         const char* name;
         std::string appended;
-    } cases[] = {{"bare.exe", ""}, {"zero-trailer.exe", std::string(trailer.begin(), trailer.end())}};
+        const char* taskbar;  // the exe name up to its first dot, lower case after the first letter
+    } cases[] = {{"Bare.Program.exe", "", "Bare"}, {"ZERO-Trailer.exe", std::string(trailer.begin(), trailer.end()), "Zero-trailer"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -76,6 +77,7 @@ TEST(ModeSelection, NoPackageOrEmptyTrailerOpensTheDesigner) {
         HWND window = WaitForTopWindow(process.Id(), "TForm1", 20000);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(WindowText(window), "Instalka programu");
+        EXPECT_EQ(TaskbarEntryText(window), c.taskbar);
         EXPECT_EQ(FrontChildId(window, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST}),
                   IDC_PANEL0);
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -93,6 +95,7 @@ TEST(ModeSelection, InstallerWithLicenceBannerAndShortcutOpensOnTheLicencePage) 
     StartedProgram program("inst a.exe", InstallerPackageBytes(package));
     ASSERT_NE(program.Window(), nullptr);
     EXPECT_EQ(WindowText(program.Window()), "Instalacja programu");
+    EXPECT_EQ(TaskbarEntryText(program.Window()), "Devudo Zażółć Vostrel");
     EXPECT_EQ(program.FrontPage(), IDC_PANELLIC);
     EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Zażółć Vostrel");
     EXPECT_EQ(ControlText(program.Control(IDC_RELIC)), "Pierwsza linia\r\nDruga linia\r\n");
@@ -146,6 +149,7 @@ TEST(ModeSelection, UninstallerShowsTitleAndRecord) {
     StartedProgram program("deinst.exe", UninstallerPackageBytes(package));
     ASSERT_NE(program.Window(), nullptr);
     EXPECT_EQ(WindowText(program.Window()), "Deinstalacja programu");
+    EXPECT_EQ(TaskbarEntryText(program.Window()), "Deinstal Tarvelo Vostrel");
     EXPECT_EQ(program.FrontPage(), IDC_PANELDEINST);
     EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Tarvelo Vostrel");
     EXPECT_EQ(ControlText(program.Control(IDC_ETYTUL)), "Tarvelo Vostrel");
@@ -157,6 +161,7 @@ TEST(ModeSelection, UnknownKindStaysOnTheLicencePageWithDesignTimeTexts) {
     StartedProgram program("inst c.exe", Int32Bytes(2) + "whatever follows");
     ASSERT_NE(program.Window(), nullptr);
     EXPECT_EQ(WindowText(program.Window()), "Instalacja programu");
+    EXPECT_EQ(TaskbarEntryText(program.Window()), "inst c");
     EXPECT_EQ(program.FrontPage(), IDC_PANELLIC);
     EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Tarvelo Vostrel");
     EXPECT_EQ(ControlText(program.Control(IDC_RELIC)), "");

@@ -76,6 +76,39 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM param) {
 
 }  // namespace
 
+std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds) {
+    exitCode = 255;
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::string();
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    PROCESS_INFORMATION info = {};
+    BOOL started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                  &startup, &info);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        // The pipe ends when the child (and whatever inherited it) is gone.
+        char chunk[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) output.append(chunk, got);
+        WaitForSingleObject(info.hProcess, milliseconds);
+        GetExitCodeProcess(info.hProcess, &exitCode);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+    CloseHandle(readEnd);
+    return output;
+}
+
 void PumpMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -107,6 +140,13 @@ std::string WindowText(HWND window) {
     char text[1024] = {};
     GetWindowTextA(window, text, sizeof(text));
     return text;
+}
+
+std::string TaskbarEntryText(HWND window) {
+    HWND top = window;
+    while (GetWindow(top, GW_OWNER) != nullptr) top = GetWindow(top, GW_OWNER);
+    if (!IsWindowVisible(top) || (GetWindowLongA(top, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) return "";
+    return WindowText(top);
 }
 
 void SaveScreenshot(HWND window, const std::string& name) {

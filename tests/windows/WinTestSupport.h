@@ -33,6 +33,11 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
+// Runs a command line without a window and returns what it wrote to its
+// output and error streams; exitCode gets its exit code (255 when it could not
+// start, STILL_ACTIVE when it did not end within the time).
+std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
+
 // Waits until a visible top-level window of the process with the class name
 // appears; nullptr on timeout.
 HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds);
@@ -40,6 +45,10 @@ HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milli
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
 void PumpMessages();
 std::string WindowText(HWND window);
+// The text of the taskbar entry that stands for a top-level window, by the
+// shell's rule: the first window up its owner chain that is unowned, visible
+// and no tool window; empty when there is none.
+std::string TaskbarEntryText(HWND window);
 // Saves the screen area of the window as a BMP file in the artefacts folder.
 void SaveScreenshot(HWND window, const std::string& name);
 
