@@ -164,10 +164,12 @@ FileDialogAnswer::FileDialogAnswer(const std::string& typed, DWORD processId, Mo
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
             // The dialog closes, or first asks whether to replace the file.
+            // The question is the dialog's own box; a box shown after the
+            // dialog has gone belongs to the action that follows.
             for (int i = 0; i < 100 && IsWindow(dialog); ++i) {
                 Sleep(30);
                 HWND question = FindProcessWindow(processId, "#32770", [dialog](HWND w) {
-                    return w != dialog && !IsFileDialog(w);
+                    return w != dialog && !IsFileDialog(w) && GetWindow(w, GW_OWNER) == dialog;
                 });
                 if (question != nullptr) {
                     seen_.overwriteQuestion = true;

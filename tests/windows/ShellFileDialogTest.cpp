@@ -123,8 +123,9 @@ BOOL CALLBACK FindOtherDialog(HWND window, LPARAM param) {
     GetWindowThreadProcessId(window, &process);
     char name[64] = {};
     GetClassNameA(window, name, sizeof(name));
+    // The question is the file dialog's own box.
     if (process == GetCurrentProcessId() && window != search->fileDialog && IsWindowVisible(window) &&
-        std::string(name) == "#32770") {
+        std::string(name) == "#32770" && GetWindow(window, GW_OWNER) == search->fileDialog) {
         search->found = window;
         return FALSE;
     }
