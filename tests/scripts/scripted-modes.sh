@@ -47,6 +47,10 @@ check "default output name" test -s "$work/set/inst Tarvelo Vostrel.exe"
 # Errors and exit codes.
 "$builder" "$work/missing.fs" --stub "$work/devudo.exe" -o "$work/x.exe" 2>/dev/null
 check "a missing set exits 1" test $? -eq 1
+touch "$work/a-file"
+"$builder" "$example/vostrel.fs" --stub "$work/devudo.exe" -o "$work/a-file/x.exe" 2>"$work/err-out.txt"
+check "an unwritable output exits 1" test $? -eq 1
+check "its reason names the output" grep -q "a-file/x.exe" "$work/err-out.txt"
 "$builder" 2>/dev/null
 check "no set is bad usage (2)" test $? -eq 2
 run "$work/devudo.exe" /build >/dev/null 2>&1

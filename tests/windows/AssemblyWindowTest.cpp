@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "app/core/DefinitionSet.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/Payload.h"
 #include "windows/DesignerTestSupport.h"
+#include "windows/WinTestSupport.h"
 
 namespace devudo::test {
 namespace {
@@ -141,6 +143,63 @@ TEST(AssemblyWindow, InstallerCarriesTheDefinitionFieldByField) {
     // The designer's contents are not changed by building.
     EXPECT_EQ(designer.Text(IDC_ETYTUL), "Zażółć Vostrel");
     EXPECT_EQ(FileEntries(designer.Control(IDC_LBFILES)).size(), 3u);
+}
+
+// The command-line build loads a set as "Wczytaj definicje" does and must
+// write the very bytes "Utwórz instalkę" writes; its errors end the process
+// with 1 and a line naming what went wrong.
+TEST(AssemblyWindow, CommandLineBuildWritesTheButtonsBytesAndReportsItsErrors) {
+    DesignerWindow designer;
+    const std::string& dir = designer.Folder();
+    StringToFile(SolidBitmap(4, 2, RGB(9, 8, 7)), dir + "baner.bmp");
+    StringToFile("{\\rtf1 Licencja}", dir + "licencja.rtf");
+    StringToFile(std::string(70000, 'a') + "koniec", dir + "app.exe");
+    StringToFile("Czytaj", dir + "czytaj.txt");
+    TDefinition definition;
+    definition.Title = "Wiersz Vostrel";
+    definition.BannerPath = dir + "baner.bmp";
+    definition.LicencePath = dir + "licencja.rtf";
+    definition.Files = {{dir + "app.exe", false}, {dir + "czytaj.txt", true}};
+    definition.MasterRoot = "Tarvelo\\Wiersz";
+    definition.ShortcutName = "Wiersz";
+    definition.RegistryRows = {{"HKEY_CURRENT_USER\\Software\\Wiersz=Folder=<root>"}};
+    definition.Commands = "CREATE | <root>a.txt\r\n";
+    definition.UninstallCommands = "DEL | <root>a.txt\r\n";
+    SaveDefinitionSet(dir + "zestaw.fs", definition);
+
+    {
+        FileDialogAnswer answer(dir + "zestaw.fs");
+        SendMessageA(designer.Control(IDC_SBLOAD), BM_CLICK, 0, 0);
+        ASSERT_TRUE(answer.Join().seen);
+    }
+    ASSERT_TRUE(Build(designer, dir + "z okna.exe").notice);
+
+    const std::string program = "\"" + designer.Program() + "\" /build ";
+    DWORD code = 0;
+    std::string output = RunCaptured(program + "\"" + dir + "zestaw.km\" /out \"" + dir + "z wiersza.exe\"", code);
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_NE(output.find("z wiersza.exe: plików 2"), std::string::npos) << output;
+    EXPECT_TRUE(FileToString(dir + "z wiersza.exe") == FileToString(dir + "z okna.exe"));
+
+    StringToFile("", dir + "zajete");  // a file where the output's folder should be
+    struct Case {
+        const char* what;
+        std::string arguments;
+        DWORD code;
+        std::string named;
+    } cases[] = {
+        {"unwritable output", "\"" + dir + "zestaw.fs\" /out \"" + dir + "zajete\\x.exe\"", 1, "zajete"},
+        {"missing set", "\"" + dir + "brak.fs\"", 1, "brak.fs"},
+        {"no set", "", 2, "/build"},
+        {"unknown switch", "\"" + dir + "zestaw.fs\" /wynik x.exe", 2, "/wynik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        output = RunCaptured(program + c.arguments, code);
+        EXPECT_EQ(code, c.code) << output;
+        EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    }
+    EXPECT_EQ(GetFileAttributesA((dir + "zajete\\x.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(AssemblyWindow, BuildingTwiceLeavesOnePackageAndOneTrailer) {

@@ -454,7 +454,8 @@ TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
     ASSERT_TRUE(WaitUntil([&] { return LastLine(installer.Text(IDC_MEMOINST)) ==
                                        "____________________________________to wszystko."; }, 20000))
         << installer.Text(IDC_MEMOINST);
-    EXPECT_EQ(installer.Text(IDC_BZAK), "Zakończ");
+    // The button changes after the log's last line.
+    EXPECT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ"));
     EXPECT_EQ(installer.FrontPage(), IDC_PANELINST);
     const std::string folder = base.Path() + word + "\\Vostrel\\";
     const Strings record = SplitRecordText(ReadUninstallerFile(folder + "deinst.exe").Record);
