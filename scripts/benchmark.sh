@@ -18,8 +18,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/set/files"
 # Text-like data that compresses about as well as program files do, and some
 # that does not compress at all.
+set +o pipefail  # the last head cuts base64 off mid-stream
 head -c $((size_mb * 1024 * 1024 * 3 / 4)) /dev/urandom | base64 -w 76 | head -c $((size_mb * 1024 * 1024)) \
     >"$work/set/files/text.dat"
+set -o pipefail
 head -c $((size_mb * 1024 * 1024 / 4)) /dev/urandom >"$work/set/files/random.bin"
 printf 'files\\text.dat\r\nfiles\\random.bin\r\n' >"$work/set/bench.fs"
 printf 'tytul=Benchmark\r\n' >"$work/set/bench.bt"
