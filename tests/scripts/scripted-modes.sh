@@ -85,7 +85,11 @@ check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$ar
 # The links the installation made, read with a reader of its own.
 mapfile -t links < <(find "$drive_c" -name '*.lnk' -newer "$work/before-install" 2>/dev/null)
 check "the installation made a desktop link and Start-menu entries" test "${#links[@]}" -ge 2
-points_into_installation() { lnkinfo "$1" 2>/dev/null | grep -q 'C:\\Skrypt Test\\Tarvelo\\Vostrel\\'; }
+points_into_installation() {
+    local info
+    info=$(lnkinfo "$1" 2>&1)
+    grep -q 'C:\\Skrypt Test\\Tarvelo\\Vostrel\\' <<<"$info" || { echo "$1:"; echo "$info"; return 1; }
+}
 for link in "${links[@]}"; do
     check "lnkinfo: ${link##*/} points into the installation" points_into_installation "$link"
 done
