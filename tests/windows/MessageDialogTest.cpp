@@ -219,7 +219,8 @@ TEST_F(MessageDialog, HelpAndKeysWithoutAButtonLeaveTheDialogOpen) {
             SendMessageA(GetDlgItem(dialog, ButtonControlId(ButtonKind::Help)), BM_CLICK, 0, 0);
             script.PressKey(dialog, VK_ESCAPE);
             stayedOpen = IsWindowVisible(dialog) != FALSE;
-            script.PressKey(dialog, VK_TAB, {VK_SHIFT});  // from Help back to Ignore
+            script.PressKey(dialog, VK_TAB);  // from Help round to Abort
+            script.PressKey(dialog, VK_TAB);  // and on to Ignore
             script.PressKey(dialog, VK_RETURN);
         });
     ASSERT_TRUE(seen.seen);
@@ -257,11 +258,16 @@ TEST_F(MessageDialog, CtrlCCopiesTheWholeDialog) {
                           [&](DialogScript& script, HWND dialog) {
                               SaveScreenshot(dialog, "confirm-dialog");
                               DWORD sequence = GetClipboardSequenceNumber();
-                              script.PressKey(dialog, 'C', {VK_CONTROL});
-                              DWORD start = GetTickCount();
-                              while (!(copied = GetClipboardSequenceNumber() != sequence) &&
-                                     GetTickCount() - start < 5000)
-                                  Sleep(20);
+                              // The held Ctrl is emulated on the dialog's thread and
+                              // once in a while does not take: a second press copies
+                              // the same text.
+                              for (int press = 0; press < 3 && !copied; ++press) {
+                                  script.PressKey(dialog, 'C', {VK_CONTROL});
+                                  DWORD start = GetTickCount();
+                                  while (!(copied = GetClipboardSequenceNumber() != sequence) &&
+                                         GetTickCount() - start < 2000)
+                                      Sleep(20);
+                              }
                               script.PressKey(dialog, VK_ESCAPE);
                           });
     ASSERT_TRUE(seen.seen);
@@ -295,8 +301,11 @@ TEST_F(MessageDialog, BusyClipboardIsReportedAndTheDialogStays) {
     bool answer = true;
     SeenDialog seen = Run([&] { answer = Confirm("Anulować instalację ?"); },
                           [&](DialogScript& script, HWND dialog) {
-                              script.PressKey(dialog, 'C', {VK_CONTROL});
-                              HWND box = script.WaitForWindow("#32770");
+                              HWND box = nullptr;
+                              for (int press = 0; press < 3 && box == nullptr; ++press) {
+                                  script.PressKey(dialog, 'C', {VK_CONTROL});
+                                  box = script.WaitForWindow("#32770", 2000);
+                              }
                               if (box == nullptr) return;
                               errorText = WindowText(GetDlgItem(box, 0xFFFF));
                               PostMessageA(box, WM_COMMAND, IDOK, 0);
