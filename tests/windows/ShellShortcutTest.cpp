@@ -9,6 +9,7 @@
 #include "shell/Shortcuts.h"
 #include "shell/SpecialFolders.h"
 #include "shell/WinHandles.h"
+#include "windows/LinkFileReader.h"
 #include "windows/ShellTestSupport.h"
 
 namespace devudo::test {
@@ -72,8 +73,12 @@ TEST_F(ShellShortcuts, DesktopLinkLosesWhatFollowsTheLastDotOfItsName) {
 
     EXPECT_TRUE(CreateShortcut(CSIDL_DESKTOP, target, "Vostrel 2.0"));
     LinkContents link = ReadLink(linkPath);
+    const LinkFileFields bytes = ReadLinkFile(linkPath);  // the same, read without the shell
     DeleteFileA(linkPath.c_str());
     EXPECT_FALSE(IsFile(desktop + "Vostrel 2.0.lnk"));
+    ASSERT_TRUE(bytes.read) << linkPath;
+    EXPECT_EQ(bytes.localPath, target);
+    EXPECT_EQ(bytes.workingFolder, scratch_ / "Vostrel");
     ASSERT_TRUE(link.loaded) << linkPath;
     EXPECT_EQ(link.path, target);
     EXPECT_EQ(link.workingFolder, scratch_ / "Vostrel");
