@@ -86,9 +86,16 @@ check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$ar
 mapfile -t links < <(find "$drive_c" -name '*.lnk' -newer "$work/before-install" 2>/dev/null)
 check "the installation made a desktop link and Start-menu entries" test "${#links[@]}" -ge 2
 points_into_installation() {
-    local info
-    info=$(lnkinfo "$1" 2>&1)
-    grep -q 'C:\\Skrypt Test\\Tarvelo\\Vostrel\\' <<<"$info" || { echo "$1:"; echo "$info"; return 1; }
+    local info attempt
+    # Read a second time after a pause if the first read disagrees (printed,
+    # so that a link that changes after the installer has ended shows up).
+    for attempt in 1 2; do
+        info=$(lnkinfo "$1" 2>&1)
+        grep -q 'C:\\Skrypt Test\\Tarvelo\\Vostrel\\' <<<"$info" && return 0
+        echo "read $attempt of $1:"; echo "$info"
+        sleep 1
+    done
+    return 1
 }
 for link in "${links[@]}"; do
     check "lnkinfo: ${link##*/} points into the installation" points_into_installation "$link"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "common/TextUtils.h"
 #include "shell/SpecialFolders.h"
 #include "windows/InstallTestSupport.h"
 #include "windows/ShellTestSupport.h"
@@ -24,20 +25,6 @@ using Strings = std::vector<std::string>;
 
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr int kYes = 100;
-
-Strings SplitLines(const std::string& text) {
-    Strings lines;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // Every file and folder under a folder, relative to it, sorted.
 void ListTree(const std::string& folder, const std::string& relative, Strings& out) {
