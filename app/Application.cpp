@@ -46,7 +46,10 @@ void TApplication::ShowEntry() {
     window_->ShowEntry();
 }
 
-void TApplication::Minimize() { ShowWindow(Handle(), SW_MINIMIZE); }
+void TApplication::Minimize() {
+    Handle();
+    window_->Fold();
+}
 
 void TApplication::ProcessMessages() {
     MSG message;

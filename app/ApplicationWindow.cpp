@@ -17,6 +17,15 @@ void TApplicationWindow::ShowEntry() {
     if (!IsWindowVisible(Handle())) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
 
+void TApplicationWindow::Fold() {
+    HWND main = Application().MainWindow();
+    if (main != nullptr && IsWindowVisible(main)) {
+        ShowWindow(main, SW_HIDE);
+        mainFolded_ = true;
+    }
+    ShowWindow(Handle(), SW_MINIMIZE);
+}
+
 HWND TApplicationWindow::WindowToActivate() {
     HWND main = Application().MainWindow();
     if (main == nullptr || !IsWindowVisible(main)) return nullptr;
@@ -43,7 +52,9 @@ LRESULT TApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_SIZE:
         // Restored from the taskbar: the main window comes back to the front.
-        if (wParam == SIZE_RESTORED) {
+        if (wParam == SIZE_RESTORED && mainFolded_) {
+            mainFolded_ = false;
+            if (HWND main = Application().MainWindow()) ShowWindow(main, SW_SHOW);
             HWND target = WindowToActivate();
             if (target != nullptr) SetForegroundWindow(target);
         }

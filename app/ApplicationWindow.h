@@ -11,6 +11,9 @@ public:
     TApplicationWindow();
     // Shows the taskbar entry (the window itself stays zero-sized).
     void ShowEntry();
+    // Minimises the entry and hides the main window with it; restoring the
+    // entry shows the main window again.
+    void Fold();
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -19,6 +22,7 @@ private:
     // The window that should have the focus when the entry is activated: the
     // main window, or the box that holds it disabled.
     static HWND WindowToActivate();
+    bool mainFolded_ = false;
 };
 
 }  // namespace devudo
