@@ -41,13 +41,8 @@ LRESULT TApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
             if (target != nullptr && target != Handle()) SetActiveWindow(target);
         }
         return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            if (Application().MainWindow() != nullptr) PostMessageA(Application().MainWindow(), WM_CLOSE, 0, 0);
-            return 0;
-        }
-        break;
     case WM_CLOSE:
+        // Closing the entry (its menu's "Close" arrives here too) closes the program.
         if (Application().MainWindow() != nullptr) PostMessageA(Application().MainWindow(), WM_CLOSE, 0, 0);
         return 0;
     case WM_SIZE:
