@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/Application.h"
+#include "app/ui/Application.h"
 #include "app/ControlIds.h"
 #include "common/Errors.h"
 

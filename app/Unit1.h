@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/CheckListBox.h"
-#include "app/Controls.h"
-#include "app/ValueListEditor.h"
-#include "app/Window.h"
+#include "app/designer/CheckListBox.h"
+#include "app/ui/Controls.h"
+#include "app/designer/ValueListEditor.h"
+#include "app/ui/Window.h"
 #include "container/Payload.h"
 #include "shell/WinHandles.h"
 

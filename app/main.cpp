@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/BuildMode.h"
-#include "app/SafeLibraries.h"
-#include "app/SilentMode.h"
+#include "app/ui/Application.h"
+#include "app/startup/BuildMode.h"
+#include "app/startup/SafeLibraries.h"
+#include "app/startup/SilentMode.h"
 #include "app/Unit1.h"
 #include "container/Payload.h"
 #include "environment/RuntimeEnvironment.h"

@@ -5,8 +5,9 @@
 
 #include <array>
 
-#include "app/Application.h"
-#include "app/ResourceIds.h"
+#include "app/ui/Application.h"
+#include "app/ui/ResourceIds.h"
+#include "app/ui/ResourceStrings.h"
 #include "dialogs/mojeDialog.h"
 
 namespace devudo {
@@ -32,12 +33,6 @@ constexpr std::array<ButtonKindEntry, kButtonKindCount> kButtonKinds = {{
     {"YesToAll", mrYesToAll},
     {"Help", mrNone},
 }};
-
-std::string LoadResourceString(UINT id) {
-    char buffer[256] = {};
-    int length = LoadStringA(GetModuleHandleA(nullptr), id, buffer, sizeof(buffer));
-    return std::string(buffer, length > 0 ? length : 0);
-}
 
 struct CaptionTables {
     std::array<std::string, kKindCaptionCount> kinds;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "app/ui/Application.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
 #include "dialogs/ClipboardText.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Window.h"
+#include "app/ui/Window.h"
 #include "dialogs/mojeDialog.h"
 #include "shell/WinHandles.h"
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/Application.h"
-#include "app/Window.h"
+#include "app/ui/Application.h"
+#include "app/ui/Window.h"
 #include "common/TextUtils.h"
 #include "dialogs/mojeDialog.h"
 #include "shell/WinHandles.h"

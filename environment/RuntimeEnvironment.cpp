@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/Application.h"
 #include "common/Blob.h"
 #include "common/Errors.h"
+#include "common/ProgramTitle.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "shell/FileOperations.h"
@@ -40,7 +40,7 @@ void TRuntimeEnvironment::ChooseDataDir(const std::string& exePath) {
     const std::string makerFolder = appData + kMakerFolder;
     if (!FolderExistsOrCreated(makerFolder)) return;
     // The title the application has before start-up gives it its own.
-    const std::string dataFolder = makerFolder + "\\" + TApplication::DefaultTitle(exePath);
+    const std::string dataFolder = makerFolder + "\\" + DefaultProgramTitle(exePath);
     if (!FolderExistsOrCreated(dataFolder)) return;
     dataDir_ = dataFolder + "\\";
     usesDataFolder_ = true;

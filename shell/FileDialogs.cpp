@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/Application.h"
+#include "app/ui/Application.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "shell/FileDialogRules.h"

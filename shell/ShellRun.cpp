@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "app/ResourceIds.h"
+#include "app/ui/ResourceIds.h"
+#include "app/ui/ResourceStrings.h"
 
 namespace devudo {
 
@@ -28,12 +29,6 @@ bool HasOwnMessage(int code) {
         default:
             return false;
     }
-}
-
-std::string LoadResourceString(UINT id) {
-    char text[512] = {};
-    int length = LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof(text));
-    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 // Any code up to 32 that is not a shell error code of its own reads as an

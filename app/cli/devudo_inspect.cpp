@@ -9,6 +9,7 @@
 #include "app/cli/Utf8Text.h"
 #include "common/Stream.h"
 #include "container/Package.h"
+#include "container/AppendedPackage.h"
 #include "container/Payload.h"
 
 namespace {
@@ -38,12 +39,9 @@ int main(int argc, char** argv) {
             std::printf("%s: bez pakietu (projektant)\n", argv[1]);
             return 0;
         }
-        devudo::FileStream in(argv[1], devudo::FileStream::Access::Read);
-        in.Seek(payload.PackageStart());
-        devudo::PackageReader reader(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
-        int32_t kind = reader.ReadInt32(devudo::field::Kind);
-        in.Seek(payload.PackageStart());
-        devudo::PackageReader again(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
+        devudo::TAppendedPackage packageFile(payload);
+        int32_t kind = packageFile.Reader().ReadInt32(devudo::field::Kind);
+        devudo::PackageReader again = packageFile.Reader();
         // Built in the program's code page, turned into UTF-8 once.
         std::string out;
         if (kind == devudo::kUninstallerPackageKind) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/TestFiles.h"
+#include "support/TestFiles.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
 

@@ -1,0 +1,349 @@
+#include "app/installer/InstallationRun.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/installer/CommandExecution.h"
+#include "app/installer/RegistryEntryWriter.h"
+#include "app/core/CommandLineFields.h"
+#include "app/core/InstalledFileName.h"
+#include "app/core/UninstallRecord.h"
+#include "common/Errors.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "container/Package.h"
+#include "container/AppendedPackage.h"
+#include "container/Payload.h"
+#include "shell/Shortcuts.h"
+#include "shell/SpecialFolders.h"
+
+namespace devudo {
+
+namespace {
+
+const char* const kOk = "OK";
+const char* const kFolderFailure = "Nie mogę utworzyć folderu ";
+const char* const kUninstallerName = "deinst.exe";
+constexpr DWORD kCommandPause = 1000;
+constexpr size_t kCopyChunk = 64 * 1024;
+
+std::string ReplacePlaceholders(const std::string& text, const std::string& installationFolder,
+                                const std::string& systemFolder) {
+    return ReplaceAll(ReplaceAll(text, "<root>", installationFolder), "<system32>", systemFolder);
+}
+
+// The uninstaller's registration key below HKEY_LOCAL_MACHINE.
+std::string RegistrationKeyPath(const std::string& title) {
+    const std::string key = UninstallKey(title);
+    return key.substr(key.find('\\') + 1);
+}
+
+// The folders of the master-root chain below a base folder (with its trailing
+// backslash), each created when it does not exist.
+struct TFolderChain {
+    std::string deepest;               // base + master root; empty when a folder failed
+    std::vector<std::string> created;  // with their trailing backslash, outermost first
+    std::string failed;                // the folder that could not be created
+};
+
+TFolderChain CreateFolderChain(const std::string& base, const std::string& masterRoot) {
+    TFolderChain chain;
+    std::string path = base;
+    const int levels = CountChar('\\', masterRoot);
+    for (int i = 1; i <= levels; ++i) {
+        path += GetToken(i, masterRoot, '\\') + "\\";
+        if (FolderExists(path)) continue;
+        if (!CreateDirectoryA(path.c_str(), nullptr)) {
+            chain.failed = path;
+            return chain;
+        }
+        chain.created.push_back(path);
+    }
+    chain.deepest = path;
+    return chain;
+}
+
+// The registry section of the record that an earlier installation into the
+// same folder left in its uninstaller; nothing when there is none or it cannot
+// be read.
+std::vector<std::string> EarlierRecordedRegistryEntries(const std::string& uninstallerPath) {
+    try {
+        if (!FileExists(uninstallerPath)) return {};
+        TPayload payload(uninstallerPath);
+        if (!payload.HasPayload()) return {};
+        TAppendedPackage packageFile(payload);
+        PackageReader reader = packageFile.Reader();
+        TUninstallerPackage package = ReadUninstallerPackage(reader);
+        return SectionEntries(SplitRecordText(package.Record), kSectionRegistry);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+class TInstallation {
+public:
+    TInstallation(const TInstallationInputs& inputs, IInstallationUi& ui)
+        : in_(inputs), ui_(ui), ownership_(inputs.Ownership != nullptr ? *inputs.Ownership : ownOwnership_) {}
+
+    TInstallationEnd Run();
+
+private:
+    bool CreateProgramFolders();
+    TInstallationEnd Unpack();
+    bool InstallFiles(PackageReader& reader);
+    void WriteRegistryEntries(PackageReader& reader);
+    void RecordRegistration();
+    void MakeDesktopShortcut();
+    bool MakeStartMenuEntries();
+    bool RunInstallCommands(PackageReader& reader);
+    void RecordUninstallCommands(PackageReader& reader);
+    void WriteUninstaller();
+    void Register();
+
+    // Appends "OK", pumps messages and tests for cancelling.
+    bool StepDone();
+
+    const TInstallationInputs& in_;
+    IInstallationUi& ui_;
+    TRegistryOwnership ownOwnership_;
+    TRegistryOwnership& ownership_;
+
+    std::string masterRoot_;
+    std::string installationFolder_;
+    std::string shortcutName_;
+    std::string firstFilePath_;
+    std::vector<std::string> startMenuFiles_;
+    TUninstallRecord record_;
+    bool startMenuFailed_ = false;
+};
+
+TInstallationEnd TInstallation::Run() {
+    ui_.ClearLog();
+    try {
+        if (!CreateProgramFolders()) return TInstallationEnd::MasterRootFolderFailed;
+    } catch (const EAbort&) {
+        return TInstallationEnd::MasterRootFolderFailed;
+    }
+    if (!StepDone()) {
+        ui_.RunFinished(TInstallationEnd::CancelledBeforePackage);
+        return TInstallationEnd::CancelledBeforePackage;
+    }
+
+    ui_.SetBusy(true);
+    TInstallationEnd end = TInstallationEnd::Failed;
+    try {
+        end = Unpack();
+    } catch (const EAbort&) {
+        // The interface has told the user already (a Start-menu folder).
+        end = startMenuFailed_ ? TInstallationEnd::StartMenuFolderFailed : TInstallationEnd::Failed;
+    } catch (const std::exception& error) {
+        ui_.SetBusy(false);
+        ui_.ShowFailure(error);
+        end = TInstallationEnd::Failed;
+    }
+    ui_.SetBusy(false);
+    ui_.RunFinished(end);
+    return end;
+}
+
+bool TInstallation::StepDone() {
+    ui_.LogStep(kOk, false);
+    ui_.ProcessMessages();
+    return !ui_.CancelRequested();
+}
+
+bool TInstallation::CreateProgramFolders() {
+    ui_.LogStep("Tworzenie folderów .... ", true);
+    record_.Add(kSectionProgramFolders);
+    masterRoot_ = MasterRootWithBackslash(in_.MasterRoot);
+    const TFolderChain chain = CreateFolderChain(IncludeTrailingBackslash(in_.ChosenFolder), masterRoot_);
+    for (const std::string& folder : chain.created) record_.Add(folder);
+    if (!chain.failed.empty()) {
+        ui_.FolderNotCreated(chain.failed);
+        return false;
+    }
+    installationFolder_ = chain.deepest;
+    return true;
+}
+
+TInstallationEnd TInstallation::Unpack() {
+    TAppendedPackage package(in_.ProgramPath, in_.PackageStart, in_.PackageLength);
+    PackageReader reader = package.Reader();
+    shortcutName_ = SkipInstallerHead(reader);
+
+    if (!InstallFiles(reader)) return TInstallationEnd::Cancelled;
+
+    WriteRegistryEntries(reader);
+    if (!StepDone()) return TInstallationEnd::Cancelled;
+
+    record_.Add(kSectionDesktopLink);
+    if (in_.DesktopShortcut) {
+        MakeDesktopShortcut();
+        if (!StepDone()) return TInstallationEnd::Cancelled;
+    }
+
+    if (in_.StartMenuFolder) {
+        if (!MakeStartMenuEntries()) return TInstallationEnd::StartMenuFolderFailed;
+        if (!StepDone()) return TInstallationEnd::Cancelled;
+    }
+
+    if (!RunInstallCommands(reader)) return TInstallationEnd::Cancelled;
+    RecordUninstallCommands(reader);
+
+    WriteUninstaller();
+    if (!StepDone()) return TInstallationEnd::Cancelled;
+
+    Register();
+    return TInstallationEnd::Completed;
+}
+
+bool TInstallation::InstallFiles(PackageReader& reader) {
+    record_.Add(kSectionProgramFiles);
+    const int32_t fileCount = ReadFileCount(reader);
+    for (int32_t index = 1; index <= fileCount; ++index) {
+        const TPackageFileHead head = ReadFileHead(reader, index);
+        ui_.LogStep("Kopiowanie pliku " + head.Name + " .... ", true);
+        // A name with a path in it would be written outside the installation folder.
+        if (!IsBareFileName(head.Name)) {
+            throw Exception("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" +
+                            head.Name + "”. Nazwa nie może być pusta, „.” ani „..” i nie może zawierać znaków \\ / :");
+        }
+        const std::string path = installationFolder_ + head.Name;
+        if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
+        ExtractFileContents(reader, index, path);
+        if (index == 1) firstFilePath_ = path;
+        record_.Add(path);
+        if (!StepDone()) return false;
+    }
+    return true;
+}
+
+void TInstallation::WriteRegistryEntries(PackageReader& reader) {
+    ui_.LogStep("Wpisy w rejestrze .... ", true);
+    record_.Add(kSectionRegistry);
+    const std::string text = ReplacePlaceholders(ReadRegistryText(reader), installationFolder_, in_.SystemFolder);
+    // What the uninstaller being replaced would have removed counts as the product's.
+    ownership_.AddRecordedEntries(EarlierRecordedRegistryEntries(installationFolder_ + kUninstallerName));
+    TRegistryListAccess access(ownership_);
+    for (const std::string& line : SplitRegistryList(text)) WriteRegistryEntry(line, access, record_);
+    RecordRegistration();
+}
+
+void TInstallation::RecordRegistration() {
+    if (!in_.Title.empty()) {
+        record_.Add(UninstallKey(in_.Title));
+        return;
+    }
+    // Without a title the registration key would be the system's list of
+    // installed programs itself: only the values written there are the product's.
+    const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string()));
+    record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "DisplayName"));
+    if (!firstFilePath_.empty()) record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "DisplayIcon"));
+    record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "UninstallString"));
+    record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "QuietUninstallString"));
+}
+
+void TInstallation::MakeDesktopShortcut() {
+    ui_.LogStep("Tworzenie skrótu na pulpicie .... ", true);
+    std::string name = shortcutName_.empty() ? ExtractFileName(firstFilePath_) : shortcutName_;
+    // Whether the link could be written is not examined.
+    CreateShortcut(CSIDL_DESKTOP, firstFilePath_, name);
+    record_.Add(SpecialFolderPath(CSIDL_DESKTOP) + ChangeFileExt(name, ".lnk"));
+}
+
+bool TInstallation::MakeStartMenuEntries() {
+    ui_.LogStep("Tworzenie wpisów w menu Start .... ", true);
+    record_.Add(kSectionStartFolder);
+    const std::string programs = SpecialFolderPath(CSIDL_PROGRAMS);
+    // Without the Start-menu folder the chain would be made relative to the
+    // current folder: that counts as a folder that cannot be created.
+    TFolderChain chain;
+    if (programs.empty())
+        chain.failed = masterRoot_;
+    else
+        chain = CreateFolderChain(programs, masterRoot_);
+    if (!chain.failed.empty() || chain.deepest.empty()) {
+        startMenuFailed_ = true;
+        ui_.FolderNotCreated(chain.failed);
+        return false;
+    }
+    const std::string& deepest = chain.deepest;
+    record_.Add(deepest);
+    record_.Add(kSectionStartFiles);
+    for (const std::string& file : startMenuFiles_) {
+        CreateFolderShortcut(deepest, file);
+        record_.Add(deepest + ChangeFileExt(ExtractFileName(file), ".lnk"));
+    }
+    return true;
+}
+
+bool TInstallation::RunInstallCommands(PackageReader& reader) {
+    const std::string text = ReplacePlaceholders(ReadCommands(reader), installationFolder_, in_.SystemFolder);
+    for (const std::string& line : InstallCommandLines(text)) {
+        ui_.LogStep("Uruchamiam " + line + " .... ", true);
+        ui_.LogStep(ExecuteCommandLine(line) ? kOk : "niepowodzenie", false);
+        // The window does not respond during the pause.
+        Sleep(kCommandPause);
+        ui_.ProcessMessages();
+        if (ui_.CancelRequested()) return false;
+    }
+    return true;
+}
+
+void TInstallation::RecordUninstallCommands(PackageReader& reader) {
+    const std::string text = ReplacePlaceholders(ReadUninstallCommands(reader), installationFolder_, in_.SystemFolder);
+    record_.Add(kSectionCommands);
+    record_.AddCommandLines(text);
+}
+
+void TInstallation::WriteUninstaller() {
+    ui_.LogStep("Tworzę deinstalator .... ", true);
+    const std::string path = installationFolder_ + kUninstallerName;
+    {
+        // The bare program: the own file up to where its package begins.
+        FileStream source(in_.ProgramPath, FileStream::Access::Read);
+        FileStream target(path, FileStream::Access::Create);
+        std::vector<char> buffer(kCopyChunk);
+        for (int64_t left = in_.PackageStart; left > 0;) {
+            const size_t count = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
+            source.ReadExact(buffer.data(), count);
+            target.Write(buffer.data(), count);
+            left -= static_cast<int64_t>(count);
+        }
+        target.Close();
+    }
+    TMemoryStream package;
+    PackageWriter writer(package);
+    WriteUninstallerPackage(writer, TUninstallerPackage{in_.Title, record_.Text()});
+    TPayload(path).SetPayloadFromStream(package);
+}
+
+void TInstallation::Register() {
+    ui_.LogStep("Rejestruję deinstalator .... ", true);
+    TRegistry registry(HKEY_LOCAL_MACHINE);
+    registry.OpenKey(RegistrationKeyPath(in_.Title), true);
+    registry.WriteString("DisplayName", in_.Title);
+    if (!firstFilePath_.empty()) registry.WriteString("DisplayIcon", firstFilePath_);
+    // Quoted: a path with blanks left bare could start C:\Program.exe instead.
+    registry.WriteString("UninstallString", "\"" + installationFolder_ + kUninstallerName + "\"");
+    // For package managers and scripts: the same uninstaller, without questions.
+    registry.WriteString("QuietUninstallString", "\"" + installationFolder_ + kUninstallerName + "\" /S");
+    registry.CloseKey();
+    ui_.LogStep(kOk, false);
+    ui_.LogStep("____________________________________to wszystko.", true);
+}
+
+}  // namespace
+
+std::string MasterRootWithBackslash(const std::string& masterRoot) {
+    return masterRoot.empty() || masterRoot.back() == '\\' ? masterRoot : masterRoot + "\\";
+}
+
+TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui) {
+    return TInstallation(inputs, ui).Run();
+}
+
+}  // namespace devudo

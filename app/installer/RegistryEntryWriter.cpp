@@ -1,0 +1,60 @@
+#include "app/installer/RegistryEntryWriter.h"
+
+#include <vector>
+
+namespace devudo {
+
+HKEY RegistryRootKey(TRegistryRoot root) {
+    switch (root) {
+    case TRegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case TRegistryRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case TRegistryRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case TRegistryRoot::Users: return HKEY_USERS;
+    case TRegistryRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+namespace {
+
+// The levels of the key that do not exist yet, outermost first.
+std::vector<std::string> MissingLevels(const TRegistry& registry, const std::string& subKey) {
+    std::vector<std::string> missing;
+    for (const std::string& level : KeyPathLevels(subKey))
+        if (!missing.empty() || !registry.KeyExists(level)) missing.push_back(level);
+    return missing;
+}
+
+}  // namespace
+
+void WriteRegistryEntry(const std::string& line, TRegistryListAccess& access, TUninstallRecord& record) {
+    const TRegistryEntry entry = ParseRegistryLine(line, access.RootInForce);
+    if (entry.Undefined()) return;
+    access.RootInForce = entry.Root;
+    TRegistry& registry = access.Registry;
+    if (registry.RootKey() != RegistryRootKey(entry.Root)) registry.SetRootKey(RegistryRootKey(entry.Root));
+
+    // What stood there before this line.
+    const std::vector<std::string> missing = MissingLevels(registry, entry.SubKey);
+    const bool keyExisted = missing.empty();
+    const bool valueExisted = keyExisted && registry.OpenKey(entry.SubKey, false) && registry.ValueExists(entry.ValueName);
+
+    // A key that cannot be opened or created is not reported here: the write
+    // below then fails and names the value.
+    if (registry.OpenKey(entry.SubKey, true))
+        for (const std::string& level : missing) access.Ownership.AddCreatedKey(entry.Root, level);
+    if (entry.Type == TRegistryValueType::Dword)
+        registry.WriteInteger(entry.ValueName, entry.DwordData);
+    else
+        registry.WriteString(entry.ValueName, entry.StringData);
+    registry.CloseKey();
+
+    if (access.Ownership.OwnsKey(entry.Root, entry.SubKey)) {
+        record.AddRegistryKey(entry.RecordedKey);
+    } else if (!valueExisted || access.Ownership.OwnsValue(entry.Root, entry.SubKey, entry.ValueName)) {
+        access.Ownership.AddCreatedValue(entry.Root, entry.SubKey, entry.ValueName);
+        record.AddRegistryKey(RegistryValueEntry(entry.Root, entry.SubKey, entry.ValueName));
+    }
+}
+
+}  // namespace devudo

@@ -1,0 +1,62 @@
+#include "app/startup/BuildMode.h"
+
+#include <windows.h>
+
+#include "app/startup/ConsoleOutput.h"
+#include "app/core/BuildProgress.h"
+#include "app/core/CommandLineBuild.h"
+#include "app/core/ProgramArguments.h"
+#include "common/TextUtils.h"
+
+namespace devudo {
+
+namespace {
+
+const char* const kUsage = "Użycie: devudo.exe /build <plik definicji> [/out <instalka.exe>]";
+
+std::string FullPath(const std::string& path) {
+    char buffer[MAX_PATH * 4] = {};
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof(buffer), buffer, nullptr);
+    return length > 0 && length < sizeof(buffer) ? std::string(buffer, length) : path;
+}
+
+}  // namespace
+
+bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>& arguments, int& exitCode) {
+    TBuildArguments build = ParseBuildArguments(arguments);
+    if (!build.Build) return false;
+    TConsole console;
+    if (!build.Error.empty()) {
+        console.ErrorLine(build.Error);
+        console.ErrorLine(kUsage);
+        exitCode = kExitBadUsage;
+        return true;
+    }
+    TBuildRequest request;
+    request.SetPath = FullPath(build.SetPath);
+    request.SetFolder = ExtractFilePath(request.SetPath);
+    request.OutputPath = build.OutputPath.empty() ? "" : FullPath(build.OutputPath);
+    request.ProgramPath = exePath;
+    // The progress line only where a person watches; a pipe or a file gets
+    // the summary alone.
+    TBuildProgress progress;
+    if (console.OutputIsTerminal()) {
+        request.Progress = [&](int index, int count, const std::string& name) {
+            console.Write(progress.Step(index, count, name));
+        };
+    }
+    DWORD start = GetTickCount();
+    try {
+        TBuildSummary summary = BuildFromSet(request, ResolveWindowsSetPath);
+        console.Write(progress.Clear());
+        console.Line(BuildSummaryLine(summary, (GetTickCount() - start) / 1000.0));
+        exitCode = kExitOk;
+    } catch (const std::exception& error) {
+        console.Write(progress.Clear());
+        console.ErrorLine(error.what());
+        exitCode = kExitFailed;
+    }
+    return true;
+}
+
+}  // namespace devudo

@@ -1,0 +1,170 @@
+#include "app/startup/SilentMode.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/startup/ConsoleOutput.h"
+#include "app/installer/InstallFolder.h"
+#include "app/installer/InstallationRun.h"
+#include "app/uninstaller/UninstallRun.h"
+#include "app/core/ProgramArguments.h"
+#include "app/core/UninstallRecord.h"
+#include "common/Errors.h"
+#include "common/Stream.h"
+#include "container/Package.h"
+#include "container/AppendedPackage.h"
+#include "container/Payload.h"
+#include "dialogs/DialogRedirect.h"
+#include "shell/SpecialFolders.h"
+
+namespace devudo {
+
+namespace {
+
+const char* const kFailureMark = "niepowodzenie";
+
+const char* const kUsage =
+    "Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n"
+    "        deinst.exe /S";
+
+bool ContainsFailure(const std::string& line) { return line.find(kFailureMark) != std::string::npos; }
+
+// The installation run's log, a line at a time on the console.
+class TConsoleInstallationUi : public IInstallationUi {
+public:
+    explicit TConsoleInstallationUi(TConsole& console) : console_(console) {}
+    ~TConsoleInstallationUi() override { Flush(); }
+
+    void ClearLog() override { line_.clear(); }
+    void LogStep(const std::string& text, bool newLine) override {
+        if (newLine) {
+            Flush();
+            open_ = true;
+        }
+        line_ += text;
+    }
+    void ProcessMessages() override {}
+    bool CancelRequested() override { return false; }
+    void SetBusy(bool) override {}
+    void FolderNotCreated(const std::string& path) override {
+        Flush();
+        console_.ErrorLine(FolderNotCreatedText(path));
+    }
+    void ShowFailure(const std::exception& error) override {
+        Flush();
+        console_.ErrorLine(error.what());
+    }
+    void RunFinished(TInstallationEnd) override { Flush(); }
+    bool SomethingFailed() const { return failed_; }
+
+private:
+    void Flush() {
+        if (!open_) return;
+        if (ContainsFailure(line_)) failed_ = true;
+        console_.Line(line_);
+        line_.clear();
+        open_ = false;
+    }
+    TConsole& console_;
+    std::string line_;
+    bool open_ = false;
+    bool failed_ = false;
+};
+
+// The uninstall run over the record's lines, answering its question with yes.
+class TConsoleUninstallUi : public IUninstallUi {
+public:
+    explicit TConsoleUninstallUi(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool Confirm(const std::string&) override { return true; }
+    int LineCount() override { return static_cast<int>(lines_.size()); }
+    std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
+    void ReplaceLine(int index, const std::string& text) override { lines_.at(static_cast<size_t>(index)) = text; }
+    void ShowLine(int) override {}
+    void RunFinished() override {}
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
+                  const std::string& exePath, TConsole& console) {
+    std::string folder = arguments.HasFolder ? arguments.Folder : ProposedInstallFolder();
+    if (!EnsureChosenFolder(folder)) {
+        console.ErrorLine(FolderNotCreatedText(folder));
+        return kExitFailed;
+    }
+    TInstallationInputs inputs;
+    inputs.ChosenFolder = folder;
+    inputs.MasterRoot = MasterRootWithBackslash(head.Installer.MasterRoot);
+    inputs.SystemFolder = SpecialFolderPath(CSIDL_SYSTEM);
+    inputs.Title = head.Installer.Title;
+    // Both options as the package offers them.
+    inputs.DesktopShortcut = inputs.StartMenuFolder = !head.Installer.ShortcutName.empty();
+    inputs.ProgramPath = exePath;
+    inputs.PackageStart = payload.PackageStart();
+    inputs.PackageLength = payload.PackageLength();
+    TConsoleInstallationUi ui(console);
+    TInstallationEnd end = ExecuteInstallation(inputs, ui);
+    ui.RunFinished(end);
+    if (end != TInstallationEnd::Completed) return kExitFailed;
+    return ui.SomethingFailed() ? kExitPartial : kExitOk;
+}
+
+int SilentUninstall(const TPackageHead& head, TConsole& console) {
+    TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record));
+    ExecuteUninstall(head.Uninstaller.Title, ui);
+    bool failed = false;
+    for (const std::string& line : ui.Lines()) {
+        if (line.compare(0, 2, "> ") != 0) continue;
+        console.Line(line);
+        if (ContainsFailure(line)) failed = true;
+    }
+    return failed ? kExitPartial : kExitOk;
+}
+
+}  // namespace
+
+bool RunSilentIfAsked(const std::string& exePath, const std::string& commandLine, int& exitCode) {
+    TSilentArguments arguments = ParseSilentArguments(ArgumentsTail(commandLine));
+    if (!arguments.Silent) return false;
+    TPayload payload(exePath);
+    if (!payload.HasPayload()) return false;
+
+    // Lives to the end of the process: the exit work may still report.
+    static TConsole console;
+    // Nothing may wait for a person: a message box becomes a line on the error stream.
+    RedirectDialogsToConsole([&console](const std::string& text) { console.ErrorLine(text); });
+    if (!arguments.Error.empty()) {
+        console.ErrorLine(arguments.Error);
+        console.ErrorLine(kUsage);
+        exitCode = kExitBadUsage;
+        return true;
+    }
+    try {
+        TAppendedPackage package(payload);
+        PackageReader reader = package.Reader();
+        TPackageHead head;
+        ReadPackageHead(reader, head);
+        package.Close();
+        if (head.Kind == kInstallerPackageKind)
+            exitCode = SilentInstall(payload, head, arguments, exePath, console);
+        else if (head.Kind == kUninstallerPackageKind)
+            exitCode = SilentUninstall(head, console);
+        else {
+            console.ErrorLine("Nieznany rodzaj pakietu");
+            exitCode = kExitFailed;
+        }
+    } catch (const EAbort&) {
+        exitCode = kExitFailed;
+    } catch (const std::exception& error) {
+        console.ErrorLine(error.what());
+        exitCode = kExitFailed;
+    }
+    return true;
+}
+
+}  // namespace devudo

@@ -1,0 +1,58 @@
+#pragma once
+// The application object: the program's title (its taskbar text), the main
+// window, the processing of pending messages, the application-wide pointer and
+// the standard error box that shows an error that no handler dealt with.
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace devudo {
+
+class TApplicationWindow;
+
+class TApplication {
+public:
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    const std::string& ExeName() const { return exeName_; }
+    HINSTANCE Instance() const { return instance_; }
+
+    // The window that carries the title as the taskbar entry and owns the
+    // main window; made on first use (modes without a window never make it).
+    HWND Handle();
+    // Shows the taskbar entry; Minimize folds the entry and the main window.
+    void ShowEntry();
+    void Minimize();
+
+    HWND MainWindow() const { return mainWindow_; }
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+
+    // Dispatches every pending message of this thread, then returns.
+    void ProcessMessages();
+    // The busy (hourglass) pointer for the whole application, or the normal one.
+    void SetBusyCursor(bool busy);
+    bool BusyCursor() const { return busy_; }
+
+    // The standard error box: the error's own text, an OK button. The silent
+    // abort is dropped without a box.
+    void ShowException(const std::exception& error);
+    void HandleCurrentException();
+
+    static TApplication& Instance_();
+
+private:
+    TApplication();
+    ~TApplication();
+    std::string title_;
+    std::unique_ptr<TApplicationWindow> window_;
+    std::string exeName_;
+    HINSTANCE instance_ = nullptr;
+    HWND mainWindow_ = nullptr;
+    bool busy_ = false;
+};
+
+inline TApplication& Application() { return TApplication::Instance_(); }
+
+}  // namespace devudo

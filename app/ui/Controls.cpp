@@ -1,0 +1,163 @@
+#include "app/ui/Controls.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/Errors.h"
+
+namespace devudo {
+
+namespace {
+
+const char* const kPanelClass = "TPanel";
+
+HWND CreateChild(const char* className, HWND parent, int id, const std::string& text, DWORD style,
+                 ControlPlace place, HFONT font, DWORD exStyle = 0) {
+    HWND control = CreateWindowExA(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.x, place.y,
+                                   place.width, place.height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                   nullptr);
+    if (control == nullptr) throw Exception(std::string("Nie można utworzyć kontrolki ") + className);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+SIZE MeasureText(HFONT font, const std::string& text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r = {0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+TPanel::TPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height, COLORREF color)
+    : handlerWindow_(handlerWindow), brush_(CreateSolidBrush(color)) {
+    RegisterWindowClass(kPanelClass, 0, nullptr);
+    CreateHandle(WS_EX_CONTROLPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height,
+                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+}
+
+void TPanel::BringToFront() {
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TPanel::SetColor(COLORREF color) {
+    brush_.Reset(CreateSolidBrush(color));
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TPanel::PaintBackground(HDC dc, const RECT& area) {
+    FillRect(dc, &area, static_cast<HBRUSH>(brush_.Get()));
+}
+
+LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(Handle(), &area);
+        PaintBackground(reinterpret_cast<HDC>(wParam), area);
+        return 1;
+    }
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return SendMessageA(handlerWindow_.Handle(), message, wParam, lParam);
+    default:
+        return DefaultHandler(message, wParam, lParam);
+    }
+}
+
+TBannerPanel::TBannerPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height)
+    : TPanel(handlerWindow, parent, id, x, y, width, height, RGB(190, 227, 172)) {}
+
+void TBannerPanel::LoadPicture(const std::string& bmpBytes) {
+    const size_t fileHeaderSize = sizeof(BITMAPFILEHEADER);
+    if (bmpBytes.size() < fileHeaderSize + sizeof(BITMAPINFOHEADER) || bmpBytes[0] != 'B' || bmpBytes[1] != 'M')
+        throw Exception("Nieprawidłowy format mapy bitowej");
+    BITMAPFILEHEADER fileHeader;
+    std::memcpy(&fileHeader, bmpBytes.data(), fileHeaderSize);
+    // Copied into an aligned buffer: the info header follows a 14-byte file header.
+    std::vector<char> info(bmpBytes.begin() + fileHeaderSize, bmpBytes.end());
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(info.data());
+    if (header->biSize < sizeof(BITMAPINFOHEADER) || fileHeader.bfOffBits < fileHeaderSize + header->biSize ||
+        fileHeader.bfOffBits >= bmpBytes.size() || header->biWidth <= 0 || header->biHeight == 0)
+        throw Exception("Nieprawidłowy format mapy bitowej");
+    const char* bits = info.data() + (fileHeader.bfOffBits - fileHeaderSize);
+    HDC dc = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBitmap(dc, header, CBM_INIT, bits, reinterpret_cast<const BITMAPINFO*>(header),
+                                    DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    if (bitmap == nullptr) throw Exception("Nieprawidłowy format mapy bitowej");
+    picture_.Reset(bitmap);
+    pictureWidth_ = header->biWidth;
+    pictureHeight_ = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TBannerPanel::PaintBackground(HDC dc, const RECT& area) {
+    TPanel::PaintBackground(dc, area);
+    if (!picture_.Valid()) return;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, picture_.Get());
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, pictureWidth_, pictureHeight_, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+LRESULT TBannerPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CTLCOLORSTATIC) {
+        // The title label is transparent over the colour and the picture.
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    return TPanel::HandleMessage(message, wParam, lParam);
+}
+
+HWND CreateLabel(HWND parent, int id, const std::string& text, int x, int y, HFONT font) {
+    SIZE size = MeasureText(font, text);
+    return CreateChild("STATIC", parent, id, text, SS_LEFT | SS_NOPREFIX, {x, y, size.cx, size.cy}, font);
+}
+
+HWND CreateButton(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font, bool tabStop) {
+    return CreateChild("BUTTON", parent, id, caption, BS_PUSHBUTTON | (tabStop ? WS_TABSTOP : 0), place, font);
+}
+
+HWND CreateCheckBox(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font) {
+    return CreateChild("BUTTON", parent, id, caption, BS_AUTOCHECKBOX | WS_TABSTOP, place, font);
+}
+
+HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle) {
+    return CreateChild("EDIT", parent, id, "", ES_AUTOHSCROLL | WS_TABSTOP | extraStyle, place, font,
+                       WS_EX_CLIENTEDGE);
+}
+
+HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle) {
+    return CreateChild("EDIT", parent, id, "", ES_MULTILINE | WS_TABSTOP | extraStyle, place, font,
+                       WS_EX_CLIENTEDGE);
+}
+
+std::string GetControlText(HWND control) {
+    int length = GetWindowTextLengthA(control);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    int got = GetWindowTextA(control, &text[0], length + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void SetControlText(HWND control, const std::string& text) { SetWindowTextA(control, text.c_str()); }
+
+bool IsChecked(HWND checkBox) { return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void SetChecked(HWND checkBox, bool checked) {
+    SendMessageA(checkBox, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+}  // namespace devudo

@@ -1,0 +1,69 @@
+#pragma once
+// Child controls of the main window: the panels that stack as pages, and
+// small factories for labels, buttons, check boxes and text boxes.
+#include <windows.h>
+
+#include <string>
+
+#include "app/ui/Window.h"
+#include "shell/WinHandles.h"
+
+namespace devudo {
+
+// A panel without bevel that hosts controls. Notifications of its controls go
+// to the window that owns the handlers (the main window).
+class TPanel : public TWindow {
+public:
+    TPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height,
+           COLORREF color = GetSysColor(COLOR_BTNFACE));
+    // Brings the panel in front of its siblings (they all stay visible).
+    void BringToFront();
+    void SetColor(COLORREF color);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void PaintBackground(HDC dc, const RECT& area);
+
+private:
+    TWindow& handlerWindow_;
+    UniqueGdiObject brush_;
+};
+
+// The banner strip: its colour, a picture stretched over it, and the title label
+// drawn transparently on top.
+class TBannerPanel : public TPanel {
+public:
+    TBannerPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height);
+    // Loads a Windows bitmap file (BMP bytes); throws when they are not one.
+    void LoadPicture(const std::string& bmpBytes);
+    bool HasPicture() const { return picture_.Valid(); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintBackground(HDC dc, const RECT& area) override;
+
+private:
+    UniqueGdiObject picture_;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+};
+
+// Factories. Every control gets the given font; focusable ones are tab stops
+// unless told otherwise, in the order they are created.
+struct ControlPlace {
+    int x, y, width, height;
+};
+HWND CreateLabel(HWND parent, int id, const std::string& text, int x, int y, HFONT font);
+HWND CreateButton(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font,
+                  bool tabStop = true);
+HWND CreateCheckBox(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font);
+HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle = 0);
+// A multi-line text box; extraStyle adds the scroll bars, read-only or wrapping.
+HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle);
+
+std::string GetControlText(HWND control);
+void SetControlText(HWND control, const std::string& text);
+bool IsChecked(HWND checkBox);
+void SetChecked(HWND checkBox, bool checked);
+
+}  // namespace devudo

@@ -1,0 +1,38 @@
+#include "app/uninstaller/RegistryRemoval.h"
+
+#include "app/installer/RegistryEntryWriter.h"
+#include "shell/WinHandles.h"
+
+namespace devudo {
+
+namespace {
+
+TRemovalResult RemoveKey(TRegistry& registry, const std::string& keyPath) {
+    if (!registry.KeyExists(keyPath) || !registry.OpenKey(std::string(), false)) return TRemovalResult::Missing;
+    // DeleteKey closes the opened root before it deletes.
+    return registry.DeleteKey(keyPath) ? TRemovalResult::Removed : TRemovalResult::Failed;
+}
+
+TRemovalResult RemoveValue(HKEY root, const std::string& keyPath, const std::string& valueName) {
+    std::string path = keyPath;
+    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+    UniqueRegKey key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS)
+        return TRemovalResult::Missing;
+    if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return TRemovalResult::Missing;
+    return RegDeleteValueA(key.Get(), valueName.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed
+                                                                            : TRemovalResult::Failed;
+}
+
+}  // namespace
+
+TRemovalResult RemoveRecordedRegistryEntry(TRegistry& registry, const TRecordedRegistryEntry& entry) {
+    registry.SetRootKey(RegistryRootKey(entry.Root));
+    TRemovalResult result = entry.IsValue ? RemoveValue(registry.RootKey(), entry.KeyPath, entry.ValueName)
+                                          : RemoveKey(registry, entry.KeyPath);
+    registry.CloseKey();
+    return result;
+}
+
+}  // namespace devudo

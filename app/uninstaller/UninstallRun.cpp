@@ -1,0 +1,158 @@
+#include "app/uninstaller/UninstallRun.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "app/installer/CommandExecution.h"
+#include "app/uninstaller/RegistryRemoval.h"
+#include "app/core/RegistryOwnership.h"
+#include "app/core/UninstallRecord.h"
+#include "common/Stream.h"
+
+namespace devudo {
+
+namespace {
+
+constexpr DWORD kCommandPause = 1000;
+
+struct TStepTexts {
+    const char* step;     // after the entry on its marked line
+    const char* missing;  // appended when the item is not there
+};
+constexpr TStepTexts kFileStep{" - usuwam plik ... ", " plik nie istnieje"};
+constexpr TStepTexts kLinkStep{" - usuwam skrót ... ", " skrót nie istnieje"};
+constexpr TStepTexts kFolderStep{" - usuwam folder ... ", " folder nie istnieje"};
+constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
+
+const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
+
+class TUninstallation {
+public:
+    explicit TUninstallation(IUninstallUi& ui) : ui_(ui) {}
+
+    void Run() {
+        RunCommands();
+        RemoveFiles(kSectionProgramFiles, kFileStep, true);
+        RemoveFirstFile(kSectionDesktopLink, kLinkStep);
+        RemoveFiles(kSectionStartFiles, kLinkStep, false);
+        RemoveStartMenuFolder();
+        RemoveRegistryEntries();
+        ui_.RunFinished();
+    }
+
+private:
+    // The record as the box holds it now. Marked lines begin with "> ", so the
+    // sections stand where they stood.
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        const int count = ui_.LineCount();
+        for (int i = 0; i < count; ++i) lines.push_back(ui_.Line(i));
+        return lines;
+    }
+
+    // Replaces the line by "> " + entry + step text; returns that text.
+    std::string Mark(int index, const std::string& entry, const char* stepText) {
+        std::string marked = "> " + entry + stepText;
+        ui_.ReplaceLine(index, marked);
+        return marked;
+    }
+
+    void RunCommands() {
+        for (int i : SectionEntryIndexes(Lines(), kSectionCommands)) {
+            // The line goes to the command exactly as it stands, empty or not.
+            const std::string line = ui_.Line(i);
+            ui_.ShowLine(i);
+            const std::string marked = Mark(i, line, " ... ");
+            ui_.ReplaceLine(i, marked + ResultText(ExecuteCommandLine(line)));
+            ui_.ShowLine(i);
+            Sleep(kCommandPause);
+            ui_.ShowLine(i + 1);
+        }
+    }
+
+    void RemoveFile(int index, const std::string& entry, const TStepTexts& texts) {
+        const std::string marked = Mark(index, entry, texts.step);
+        if (FileExists(entry)) {
+            ui_.ReplaceLine(index, marked + ResultText(DeleteFileA(entry.c_str()) != 0));
+            ui_.ShowLine(index);
+        } else {
+            ui_.ReplaceLine(index, marked + texts.missing);
+        }
+    }
+
+    void RemoveFiles(const char* header, const TStepTexts& texts, bool showFirst) {
+        const std::vector<std::string> lines = Lines();
+        const int at = FindSectionHeader(lines, header);
+        if (at < 0) return;
+        if (showFirst) ui_.ShowLine(at + 1);
+        for (int j : SectionEntryIndexes(lines, header)) {
+            RemoveFile(j, lines[static_cast<size_t>(j)], texts);
+            ui_.ShowLine(j + 1);
+        }
+    }
+
+    // Sections of one entry: the line after the header, unless it is a header.
+    int FirstEntry(const std::vector<std::string>& lines, const char* header) {
+        const int at = FindSectionHeader(lines, header);
+        if (at < 0) return -1;
+        ui_.ShowLine(at + 1);
+        const std::vector<int> entries = SectionEntryIndexes(lines, header);
+        return entries.empty() ? -1 : entries.front();
+    }
+
+    void RemoveFirstFile(const char* header, const TStepTexts& texts) {
+        const std::vector<std::string> lines = Lines();
+        const int entry = FirstEntry(lines, header);
+        if (entry >= 0) RemoveFile(entry, lines[static_cast<size_t>(entry)], texts);
+    }
+
+    void RemoveStartMenuFolder() {
+        const std::vector<std::string> lines = Lines();
+        const int index = FirstEntry(lines, kSectionStartFolder);
+        if (index < 0) return;
+        const std::string& entry = lines[static_cast<size_t>(index)];
+        const std::string marked = Mark(index, entry, kFolderStep.step);
+        // Only an empty folder goes; the folders above it stay.
+        if (FolderExists(entry)) {
+            ui_.ReplaceLine(index, marked + ResultText(RemoveDirectoryA(entry.c_str()) != 0));
+            ui_.ShowLine(index);
+        } else {
+            ui_.ReplaceLine(index, marked + kFolderStep.missing);
+        }
+    }
+
+    void RemoveRegistryEntries() {
+        const std::vector<std::string> lines = Lines();
+        const int at = FindSectionHeader(lines, kSectionRegistry);
+        if (at < 0) return;
+        ui_.ShowLine(at + 1);
+        TRegistry registry(HKEY_CURRENT_USER);
+        TRegistryRoot root = TRegistryRoot::CurrentUser;
+        for (int l : SectionEntryIndexes(lines, kSectionRegistry)) {
+            const std::string& entry = lines[static_cast<size_t>(l)];
+            const std::string marked = Mark(l, entry, kRegistryStep.step);
+            const TRemovalResult result =
+                RemoveRecordedRegistryEntry(registry, ResolveRecordedRegistryEntry(entry, root));
+            if (result == TRemovalResult::Missing) {
+                ui_.ReplaceLine(l, marked + kRegistryStep.missing);
+            } else {
+                ui_.ReplaceLine(l, marked + ResultText(result == TRemovalResult::Removed));
+                ui_.ShowLine(l);
+            }
+            ui_.ShowLine(l + 1);
+        }
+    }
+
+    IUninstallUi& ui_;
+};
+
+}  // namespace
+
+bool ExecuteUninstall(const std::string& title, IUninstallUi& ui) {
+    if (!ui.Confirm("Odinstalować program " + title + " ?")) return false;
+    TUninstallation(ui).Run();
+    return true;
+}
+
+}  // namespace devudo

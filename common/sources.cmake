@@ -1,0 +1,9 @@
+# Byte streams, text utilities, blob helpers, the case table and the property store.
+set(DEVUDO_COMMON_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AnsiCase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Blob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramTitle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Props.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextUtils.cpp
+)

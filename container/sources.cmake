@@ -1,0 +1,10 @@
+# The payload trailer, the package format and its readers and writers.
+set(DEVUDO_CONTAINER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AppendedPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Package.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PackageReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PackageWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Payload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PayloadAppender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PayloadTrailer.cpp
+)

@@ -1,0 +1,217 @@
+#include "app/core/InstallerAssembly.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ByteBuilder.h"
+#include "app/core/BuildProgress.h"
+#include "support/TestFiles.h"
+#include "common/Errors.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "container/Package.h"
+
+namespace devudo {
+namespace {
+
+using test::Int32Bytes;
+using test::PackageBytes;
+using test::ReadAll;
+using test::ScratchDir;
+using test::WriteAll;
+
+const std::string kProgram = std::string("MZ\x90\0 bare program", 18);
+const std::string kMarker = "A0513C9B3C444BF5A30F3618F37EFB04";
+
+std::string Trailer(size_t start, size_t length) {
+    return std::string(1, '\x20') + kMarker + Int32Bytes(static_cast<int32_t>(start)) +
+           Int32Bytes(static_cast<int32_t>(length));
+}
+
+// Bytes that deflate neither to nothing nor to one piece: several chunks of
+// mixed text and noise.
+std::string LargeContent() {
+    std::string bytes;
+    uint32_t state = 12345;
+    while (bytes.size() < 3 * 64 * 1024 + 777) {
+        state = state * 1103515245u + 12345u;
+        bytes += (state >> 16) % 3 == 0 ? std::string("linia tekstu ") : std::string(1, static_cast<char>(state >> 8));
+    }
+    return bytes;
+}
+
+TEST(InstallerAssemblyRegistry, RowsBecomeKeyEqualsValueLinesEachEndedByCrLf) {
+    EXPECT_EQ(PackageRegistryText({}), "");
+    EXPECT_EQ(PackageRegistryText({{"HKEY_CURRENT_USER\\S\\F=Folder=<root>"}, {"IHKEY_CURRENT_USER\\S\\F=N=5"}}),
+              "HKEY_CURRENT_USER\\S\\F=Folder=<root>\r\nIHKEY_CURRENT_USER\\S\\F=N=5\r\n");
+    // A row read without "=" is all key: its packed line gets the "=" of the columns.
+    EXPECT_EQ(PackageRegistryText({{"bez znaku"}, {"="}}), "bez znaku=\r\n=\r\n");
+}
+
+// A set of real files and the definition that ships them.
+struct AssemblyFixture {
+    ScratchDir dir;
+    std::string program = dir.File("devudo.exe");
+    std::string output = dir.File("inst Vostrel.exe");
+    TDefinition definition;
+    std::string banner = "BM banner bytes";
+    std::string licence = "{\\rtf1 Licencja}";
+    std::string large = LargeContent();
+
+    AssemblyFixture() {
+        WriteAll(program, kProgram);
+        WriteAll(dir.File("baner.bmp"), banner);
+        WriteAll(dir.File("lic.rtf"), licence);
+        WriteAll(dir.File("app.exe"), large);
+        WriteAll(dir.File("pusty.txt"), "");
+        // Two files of one name from different folders both go in.
+        std::string sub = dir.File("inny");
+        std::filesystem::create_directories(sub);
+        WriteAll(SubFile("app.exe"), "drugi app");
+
+        definition.Title = "Zażółć Vostrel";
+        definition.BannerPath = dir.File("baner.bmp");
+        definition.LicencePath = dir.File("lic.rtf");
+        definition.MasterRoot = "Tarvelo\\Vostrel";
+        definition.ShortcutName = "Vostrel";
+        definition.Files = {{dir.File("app.exe"), false}, {dir.File("pusty.txt"), true}, {SubFile("app.exe"), true}};
+        definition.RegistryRows = {{"HKEY_CURRENT_USER\\S\\F=Folder=<root>"}};
+        definition.Commands = "open|<root>app.exe|\"/s\"";  // no final break
+        definition.UninstallCommands = "del|<root>log.txt\r\n";
+    }
+    std::string SubFile(const std::string& name) const {
+        return dir.File("inny") + dir.Path().substr(dir.Path().size() - 1) + name;
+    }
+
+    // The package written out by hand from the format.
+    std::string ExpectedPackage() const {
+        PackageBytes p;
+        p.Int(1).Text(definition.Title).Text(definition.MasterRoot).Blob(banner).Blob(licence);
+        p.Text(definition.ShortcutName).Int(3);
+        p.Text(StoredFileName(definition.Files[0].Path)).Int(0).Blob(large);
+        p.Text(StoredFileName(definition.Files[1].Path)).Int(1).Int(0);
+        p.Text(StoredFileName(definition.Files[2].Path)).Int(1).Blob("drugi app");
+        p.Blob("HKEY_CURRENT_USER\\S\\F=Folder=<root>\r\n").Blob(definition.Commands).Blob(definition.UninstallCommands);
+        return p.Str();
+    }
+};
+
+TEST(InstallerAssembly, OutputIsTheProgramThePackageAndOneTrailerByteForByte) {
+    AssemblyFixture f;
+    AssembleInstaller(f.definition, f.program, f.output);
+    std::string package = f.ExpectedPackage();
+    EXPECT_EQ(ReadAll(f.output), kProgram + package + Trailer(kProgram.size(), package.size()));
+#ifdef _WIN32
+    // Names are bare file names, the duplicate included.
+    FileStream in(f.output, FileStream::Access::Read);
+    in.Seek(static_cast<int64_t>(kProgram.size()));
+    PackageReader reader(in, static_cast<int64_t>(kProgram.size() + package.size()));
+    TInstallerPackage read = ReadInstallerPackage(reader);
+    ASSERT_EQ(read.Files.size(), 3u);
+    EXPECT_EQ(read.Files[0].Name, "app.exe");
+    EXPECT_EQ(read.Files[1].Name, "pusty.txt");
+    EXPECT_EQ(read.Files[2].Name, "app.exe");
+#endif
+}
+
+TEST(InstallerAssembly, ProgressHearsEveryFileInOrderAndLeavesTheBytesAlone) {
+    AssemblyFixture f;
+    std::vector<std::string> heard;
+    AssembleInstaller(f.definition, f.program, f.output, CopyProgramFile,
+                      [&](int index, int count, const std::string& name) {
+                          heard.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name);
+                      });
+    EXPECT_EQ(heard, (std::vector<std::string>{"1/3 app.exe", "2/3 pusty.txt", "3/3 app.exe"}));
+    std::string package = f.ExpectedPackage();
+    EXPECT_EQ(ReadAll(f.output), kProgram + package + Trailer(kProgram.size(), package.size()));
+}
+
+TEST(BuildProgress, StepsRewriteOneLineAndClearWipesIt) {
+    TBuildProgress progress;
+    EXPECT_EQ(progress.Clear(), "") << "nothing shown, nothing to wipe";
+    EXPECT_EQ(progress.Step(1, 12, "długa-nazwa.dll"), "\rPakowanie pliku 1 z 12: długa-nazwa.dll");
+    // A shorter step blanks out the rest of the longer one before it.
+    EXPECT_EQ(progress.Step(2, 12, "a"), "\rPakowanie pliku 2 z 12: a" + std::string(14, ' '));
+    EXPECT_EQ(progress.Clear(), "\r" + std::string(25, ' ') + "\r");
+    EXPECT_EQ(progress.Clear(), "");
+}
+
+TEST(InstallerAssembly, EmptyDefinitionGivesEmptyBlobsAndNoFiles) {
+    ScratchDir dir;
+    WriteAll(dir.File("p.exe"), kProgram);
+    TDefinition empty;
+    empty.Title = "";
+    empty.MasterRoot = "";
+    empty.ShortcutName = "";
+    AssembleInstaller(empty, dir.File("p.exe"), dir.File("o.exe"));
+    std::string package = Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) +
+                          Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0);
+    EXPECT_EQ(ReadAll(dir.File("o.exe")), kProgram + package + Trailer(kProgram.size(), package.size()));
+}
+
+TEST(InstallerAssembly, BuildingAgainLeavesOnePackageAndOneTrailer) {
+    AssemblyFixture f;
+    std::string package = f.ExpectedPackage();
+    std::string expected = kProgram + package + Trailer(kProgram.size(), package.size());
+    AssembleInstaller(f.definition, f.program, f.output);
+    AssembleInstaller(f.definition, f.program, f.output);
+    EXPECT_EQ(ReadAll(f.output), expected);
+    // A program copy that carries a package itself has it cut off first.
+    AssembleInstaller(f.definition, f.output, f.dir.File("z instalki.exe"));
+    EXPECT_EQ(ReadAll(f.dir.File("z instalki.exe")), expected);
+}
+
+TEST(InstallerAssembly, FailureAfterTheCopyLeavesThePlainProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(AssemblyFixture&)> spoil;
+    } cases[] = {
+        {"missing listed file", [](AssemblyFixture& f) { f.definition.Files[2].Path = f.dir.File("brak.dll"); }},
+        {"missing banner", [](AssemblyFixture& f) { f.definition.BannerPath = f.dir.File("brak.bmp"); }},
+        {"missing licence", [](AssemblyFixture& f) { f.definition.LicencePath = f.dir.File("brak.rtf"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssemblyFixture f;
+        AssembleInstaller(f.definition, f.program, f.output);  // an older installer stands there
+        c.spoil(f);
+        EXPECT_THROW(AssembleInstaller(f.definition, f.program, f.output), EInOutError);
+        EXPECT_EQ(ReadAll(f.output), kProgram);
+    }
+}
+
+TEST(InstallerAssembly, FailedCopyStopsBeforeTouchingAnOlderFile) {
+    AssemblyFixture f;
+    WriteAll(f.output, "older file");
+    // A copier that reports failure, as a copy over a locked file does.
+    try {
+        AssembleInstaller(f.definition, f.program, f.output, [](const std::string&, const std::string&) { return false; });
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(f.output), std::string::npos) << e.what();
+        EXPECT_EQ(e.FileName(), f.output);
+    }
+    EXPECT_EQ(ReadAll(f.output), "older file");
+
+    // The portable copy from a program that is not there.
+    try {
+        AssembleInstaller(f.definition, f.dir.File("brak.exe"), f.output);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(f.output), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadAll(f.output), "older file");
+}
+
+TEST(InstallerAssembly, RefusesToWriteOverTheProgramItself) {
+    AssemblyFixture f;
+    EXPECT_THROW(AssembleInstaller(f.definition, f.program, f.program), EInOutError);
+    EXPECT_EQ(ReadAll(f.program), kProgram);
+}
+
+}  // namespace
+}  // namespace devudo

@@ -1,0 +1,283 @@
+// "Utwórz instalkę" on the real window: the installer it writes is read back
+// with the package reader and compared with the definition field by field.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ControlIds.h"
+#include "app/core/DefinitionSet.h"
+#include "common/Blob.h"
+#include "common/Stream.h"
+#include "container/Package.h"
+#include "container/Payload.h"
+#include "support/DesignerTestSupport.h"
+#include "support/WinTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+void SetText(DesignerWindow& designer, int id, const std::string& text) {
+    SendMessageA(designer.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void AddEntry(DesignerWindow& designer, const std::string& path, bool marked) {
+    HWND list = designer.Control(IDC_LBFILES);
+    LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), marked ? 1 : 0);
+}
+
+// Presses "Utwórz instalkę" and answers its save dialog with the output path;
+// notes whether the notice or an error box appeared. The outcome expected is
+// waited for; the others are given a short while.
+enum class Outcome { Notice, Error, Nothing };
+struct BuildResult {
+    FileDialogSeen dialog;
+    bool notice = false;
+    MessageSeen error;
+};
+BuildResult Build(DesignerWindow& designer, const std::string& output, Outcome expected = Outcome::Notice) {
+    FileDialogAnswer answer(output);
+    NoticeWatcher notice(GetCurrentProcessId(), expected == Outcome::Notice ? 15000 : 1500);
+    ErrorBoxAnswer error(GetCurrentProcessId(), expected == Outcome::Error ? 15000 : 1500);
+    SendMessageA(designer.Control(IDC_SBSAVETOPAYLOAD), BM_CLICK, 0, 0);
+    BuildResult result;
+    result.dialog = answer.Join();
+    result.notice = notice.Join().seen;
+    result.error = error.Join();
+    return result;
+}
+
+TInstallerPackage ReadInstaller(const std::string& path) {
+    TPayload payload(path);
+    EXPECT_TRUE(payload.HasPayload());
+    FileStream in(path, FileStream::Access::Read);
+    in.Seek(payload.PackageStart());
+    PackageReader reader(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
+    TInstallerPackage package = ReadInstallerPackage(reader);
+    EXPECT_EQ(reader.Remaining(), 0) << "nothing follows the last field";
+    return package;
+}
+
+// The raw count of each file entry's contents blob, read field by field.
+std::vector<int32_t> ContentCounts(const std::string& path) {
+    TPayload payload(path);
+    FileStream in(path, FileStream::Access::Read);
+    in.Seek(payload.PackageStart());
+    PackageReader reader(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
+    SkipInstallerHead(reader);
+    std::vector<int32_t> counts;
+    int32_t files = ReadFileCount(reader);
+    for (int32_t i = 1; i <= files; ++i) {
+        ReadFileHead(reader, i);
+        int32_t count = reader.ReadCount(field::FileContents(i));
+        counts.push_back(count);
+        reader.SkipBody(count, field::FileContents(i));
+    }
+    return counts;
+}
+
+TEST(AssemblyWindow, InstallerCarriesTheDefinitionFieldByField) {
+    DesignerWindow designer;
+    const std::string& dir = designer.Folder();
+    CreateDirectoryA((dir + "inny").c_str(), nullptr);
+    std::string banner = SolidBitmap(5, 3, RGB(1, 2, 3));
+    std::string appBytes(200000, '\0');
+    for (size_t i = 0; i < appBytes.size(); ++i) appBytes[i] = static_cast<char>((i * 7919) >> 5);
+    StringToFile(banner, dir + "baner.bmp");
+    StringToFile("Licencja\r\nDruga linia", dir + "licencja.txt");
+    StringToFile(appBytes, dir + "app.exe");
+    StringToFile("", dir + "pusty.txt");
+    StringToFile("drugi app", dir + "inny\\app.exe");
+
+    SetText(designer, IDC_ETYTUL, "Zażółć Vostrel");
+    SetText(designer, IDC_EBANER, dir + "baner.bmp");
+    SetText(designer, IDC_ELIC, dir + "licencja.txt");
+    AddEntry(designer, dir + "app.exe", false);
+    AddEntry(designer, dir + "pusty.txt", true);
+    AddEntry(designer, dir + "inny\\app.exe", true);
+    SetText(designer, IDC_EMASTERROOT, "Firma\\Program");
+    SetText(designer, IDC_ESH, "Skrót");
+    designer.Form().RegistryGrid->SetRows({{"HKEY_CURRENT_USER\\Software\\Firma=Folder=<root>"}, {"bez znaku"}});
+    SetText(designer, IDC_MEMOKOMEND, "open|<root>app.exe|\"/s\"\r\ndel|<root>x");
+    SetText(designer, IDC_MEMODEINST, "del|<root>log.txt\r\n");
+
+    std::string output = dir + "wynik.exe";
+    BuildResult built = Build(designer, output);
+    ASSERT_TRUE(built.dialog.seen) << "no save dialog";
+    EXPECT_EQ(built.dialog.caption, "Zapisz jako");
+    EXPECT_EQ(built.dialog.filter, "Instalka (*.exe)");
+    EXPECT_EQ(built.dialog.startName, "inst Zażółć Vostrel.exe");
+    EXPECT_TRUE(built.notice) << "\"Wykonano\" was not shown";
+    EXPECT_FALSE(built.error.seen) << built.error.text;
+
+    TInstallerPackage package = ReadInstaller(output);
+    EXPECT_EQ(package.Title, "Zażółć Vostrel");
+    EXPECT_EQ(package.MasterRoot, "Firma\\Program");
+    EXPECT_EQ(package.Banner, banner);
+    EXPECT_EQ(package.Licence, "Licencja\r\nDruga linia");
+    EXPECT_EQ(package.ShortcutName, "Skrót");
+    ASSERT_EQ(package.Files.size(), 3u);
+    struct Expected {
+        const char* name;
+        int32_t flag;
+        std::string contents;
+    } files[] = {{"app.exe", 0, appBytes}, {"pusty.txt", 1, ""}, {"app.exe", 1, "drugi app"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(package.Files[i].Name, files[i].name) << i;
+        EXPECT_EQ(package.Files[i].StartMenuFlag, files[i].flag) << i;
+        EXPECT_TRUE(package.Files[i].Contents == files[i].contents) << i;
+    }
+    std::vector<int32_t> counts = ContentCounts(output);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[1], 0) << "an empty file is an empty blob";
+    EXPECT_GT(counts[0], 0);
+    EXPECT_EQ(package.RegistryText, "HKEY_CURRENT_USER\\Software\\Firma=Folder=<root>\r\nbez znaku=\r\n");
+    EXPECT_EQ(package.Commands, "open|<root>app.exe|\"/s\"\r\ndel|<root>x");
+    EXPECT_EQ(package.UninstallCommands, "del|<root>log.txt\r\n");
+    // In front of the package stands the program, byte for byte.
+    EXPECT_EQ(TPayload(output).PackageStart(), static_cast<int32_t>(FileToString(designer.Program()).size()));
+    EXPECT_EQ(FileToString(output).substr(0, TPayload(output).PackageStart()), FileToString(designer.Program()));
+    // The designer's contents are not changed by building.
+    EXPECT_EQ(designer.Text(IDC_ETYTUL), "Zażółć Vostrel");
+    EXPECT_EQ(FileEntries(designer.Control(IDC_LBFILES)).size(), 3u);
+}
+
+// The command-line build loads a set as "Wczytaj definicje" does and must
+// write the very bytes "Utwórz instalkę" writes; its errors end the process
+// with 1 and a line naming what went wrong.
+TEST(AssemblyWindow, CommandLineBuildWritesTheButtonsBytesAndReportsItsErrors) {
+    DesignerWindow designer;
+    const std::string& dir = designer.Folder();
+    StringToFile(SolidBitmap(4, 2, RGB(9, 8, 7)), dir + "baner.bmp");
+    StringToFile("{\\rtf1 Licencja}", dir + "licencja.rtf");
+    StringToFile(std::string(70000, 'a') + "koniec", dir + "app.exe");
+    StringToFile("Czytaj", dir + "czytaj.txt");
+    TDefinition definition;
+    definition.Title = "Wiersz Vostrel";
+    definition.BannerPath = dir + "baner.bmp";
+    definition.LicencePath = dir + "licencja.rtf";
+    definition.Files = {{dir + "app.exe", false}, {dir + "czytaj.txt", true}};
+    definition.MasterRoot = "Tarvelo\\Wiersz";
+    definition.ShortcutName = "Wiersz";
+    definition.RegistryRows = {{"HKEY_CURRENT_USER\\Software\\Wiersz=Folder=<root>"}};
+    definition.Commands = "CREATE | <root>a.txt\r\n";
+    definition.UninstallCommands = "DEL | <root>a.txt\r\n";
+    SaveDefinitionSet(dir + "zestaw.fs", definition);
+
+    {
+        FileDialogAnswer answer(dir + "zestaw.fs");
+        SendMessageA(designer.Control(IDC_SBLOAD), BM_CLICK, 0, 0);
+        ASSERT_TRUE(answer.Join().seen);
+    }
+    ASSERT_TRUE(Build(designer, dir + "z okna.exe").notice);
+
+    const std::string program = "\"" + designer.Program() + "\" /build ";
+    DWORD code = 0;
+    std::string output = RunCaptured(program + "\"" + dir + "zestaw.km\" /out \"" + dir + "z wiersza.exe\"", code);
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_NE(output.find("z wiersza.exe: plików 2"), std::string::npos) << output;
+    EXPECT_TRUE(FileToString(dir + "z wiersza.exe") == FileToString(dir + "z okna.exe"));
+
+    StringToFile("", dir + "zajete");  // a file where the output's folder should be
+    struct Case {
+        const char* what;
+        std::string arguments;
+        DWORD code;
+        std::string named;
+    } cases[] = {
+        {"unwritable output", "\"" + dir + "zestaw.fs\" /out \"" + dir + "zajete\\x.exe\"", 1, "zajete"},
+        {"missing set", "\"" + dir + "brak.fs\"", 1, "brak.fs"},
+        {"no set", "", 2, "/build"},
+        {"unknown switch", "\"" + dir + "zestaw.fs\" /wynik x.exe", 2, "/wynik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        output = RunCaptured(program + c.arguments, code);
+        EXPECT_EQ(code, c.code) << output;
+        EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    }
+    EXPECT_EQ(GetFileAttributesA((dir + "zajete\\x.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(AssemblyWindow, BuildingTwiceLeavesOnePackageAndOneTrailer) {
+    DesignerWindow designer;
+    std::string output = designer.Folder() + "inst Tarvelo Vostrel.exe";
+    std::string program = FileToString(designer.Program());
+    ASSERT_TRUE(Build(designer, output).notice);
+    int64_t first = FileToString(output).size();
+    BuildResult again = Build(designer, output);
+    EXPECT_TRUE(again.dialog.overwriteQuestion) << "the dialog asks before replacing";
+    EXPECT_TRUE(again.notice);
+    std::string bytes = FileToString(output);
+    EXPECT_EQ(static_cast<int64_t>(bytes.size()), first);
+    TPayload payload(output);
+    EXPECT_EQ(payload.PackageStart(), static_cast<int32_t>(program.size()));
+    EXPECT_EQ(static_cast<size_t>(payload.PackageStart()) + payload.PackageLength() + 41, bytes.size());
+    TInstallerPackage package = ReadInstaller(output);
+    EXPECT_EQ(package.Title, "Tarvelo Vostrel");
+    EXPECT_EQ(package.MasterRoot, "Tarvelo\\Vostrel");
+    EXPECT_EQ(package.ShortcutName, "Vostrel");
+    EXPECT_TRUE(package.Files.empty());
+    EXPECT_EQ(package.Banner, "");
+    EXPECT_EQ(package.Licence, "");
+}
+
+TEST(AssemblyWindow, TheProgramsOwnPathOrACancelledDialogBuildsNothing) {
+    DesignerWindow designer;
+    std::string program = FileToString(designer.Program());
+    std::string upper = designer.Folder() + "DEVUDO.EXE";
+    for (const std::string& chosen : {designer.Program(), upper, std::string()}) {
+        SCOPED_TRACE(chosen);
+        BuildResult built = Build(designer, chosen, Outcome::Nothing);
+        EXPECT_TRUE(built.dialog.seen);
+        EXPECT_FALSE(built.notice) << "no notice";
+        EXPECT_FALSE(built.error.seen) << "no message";
+        EXPECT_EQ(FileToString(designer.Program()), program);
+    }
+    EXPECT_FALSE(FileExists(designer.Folder() + "inst Tarvelo Vostrel.exe"));
+}
+
+TEST(AssemblyWindow, MissingListedFileLeavesAPlainCopyThatStartsAsADesigner) {
+    DesignerWindow designer;
+    std::string output = designer.Folder() + "inst.exe";
+    ASSERT_TRUE(Build(designer, output).notice);  // an older installer stands there
+    ASSERT_TRUE(TPayload(output).HasPayload());
+
+    std::string missing = designer.Folder() + "brak.dll";
+    AddEntry(designer, missing, true);
+    BuildResult built = Build(designer, output, Outcome::Error);
+    EXPECT_FALSE(built.notice) << "\"Wykonano\" is not shown";
+    ASSERT_TRUE(built.error.seen) << "no error box";
+    EXPECT_NE(built.error.text.find(missing), std::string::npos) << built.error.text;
+    EXPECT_EQ(FileToString(output), FileToString(designer.Program())) << "cut back to the plain copy";
+
+    ChildProcess started(output, "");
+    HWND window = WaitForTopWindow(started.Id(), "TForm1", 20000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Instalka programu");
+    EXPECT_EQ(FrontChildId(window, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST}),
+              IDC_PANEL0);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(started.WaitForExit(10000), 0u);
+}
+
+TEST(AssemblyWindow, ACopyThatCannotBeMadeStopsWithAnErrorNamingTheOutput) {
+    DesignerWindow designer;
+    std::string output = designer.Folder() + "zajety.exe";
+    StringToFile("stary plik", output);
+    // Held open without sharing: the copy cannot replace it.
+    HANDLE held = CreateFileA(output.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    BuildResult built = Build(designer, output, Outcome::Error);
+    CloseHandle(held);
+    EXPECT_FALSE(built.notice);
+    ASSERT_TRUE(built.error.seen);
+    EXPECT_NE(built.error.text.find(output), std::string::npos) << built.error.text;
+    EXPECT_EQ(FileToString(output), "stary plik") << "nothing is appended to the old file";
+}
+
+}  // namespace
+}  // namespace devudo::test

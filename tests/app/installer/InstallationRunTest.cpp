@@ -1,0 +1,418 @@
+// The installation run driven through its interface by a recording stand-in
+// for the progress page: what it writes to disk and registry, what it logs,
+// where it stops, and the record it leaves in the uninstaller.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <functional>
+
+#include "app/installer/InstallationRun.h"
+#include "app/core/UninstallRecord.h"
+#include "common/Errors.h"
+#include "common/TextUtils.h"
+#include "container/Payload.h"
+#include "shell/SpecialFolders.h"
+#include "shell/WinHandles.h"
+#include "support/InstallTestSupport.h"
+#include "support/ShellTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+using End = TInstallationEnd;
+
+const char kBareProgram[] = "MZ stand-in for the bare program";
+const std::string kUninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+class RecordingUi : public IInstallationUi {
+public:
+    void ClearLog() override { log.clear(); }
+    void LogStep(const std::string& text, bool newLine) override {
+        if (newLine || log.empty())
+            log.push_back(text);
+        else
+            log.back() += text;
+    }
+    void ProcessMessages() override {}
+    bool CancelRequested() override { return cancelWhen && cancelWhen(log); }
+    void SetBusy(bool busy) override { busyCalls.push_back(busy); }
+    void FolderNotCreated(const std::string& path) override {
+        folderFailures.push_back(path);
+        if (throwOnFolder) throw EAbort();
+    }
+    void ShowFailure(const std::exception& error) override { failures.push_back(error.what()); }
+    void RunFinished(TInstallationEnd end) override { finished.push_back(end); }
+
+    std::function<bool(const Strings&)> cancelWhen;
+    bool throwOnFolder = false;
+    Strings log, folderFailures, failures;
+    std::vector<bool> busyCalls;
+    std::vector<TInstallationEnd> finished;
+};
+
+// Cancels once the log holds this line.
+std::function<bool(const Strings&)> CancelAfter(const std::string& line) {
+    return [line](const Strings& log) {
+        for (const std::string& l : log)
+            if (l == line) return true;
+        return false;
+    };
+}
+
+TPackageFile File(const std::string& name, int32_t flag, const std::string& contents) {
+    TPackageFile file;
+    file.Name = name;
+    file.StartMenuFlag = flag;
+    file.Contents = contents;
+    return file;
+}
+
+class InstallationRun : public ::testing::Test {
+protected:
+    InstallationRun() {
+        package_.Title = UniqueWord("Devudo Próba");
+        chosen_ = scratch_ / "Program Files";
+        MakeFolder(chosen_);
+    }
+    ~InstallationRun() override {
+        // Never the list of installed programs itself.
+        if (!package_.Title.empty()) DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title);
+        DeleteRegTree(HKEY_CURRENT_USER, "Software\\" + word_);
+        for (const std::string& path : linksToRemove_) DeleteFileA(path.c_str());
+        for (const std::string& path : foldersToRemove_) RemoveTreeQuietly(path);
+    }
+
+    // Runs the installer package of package_ from a stand-in program file.
+    End Run(RecordingUi& ui, bool desktop = false, bool startMenu = false) {
+        const std::string program = scratch_ / "inst.exe";
+        TInstallationInputs inputs;
+        inputs.ChosenFolder = chosen_;
+        inputs.MasterRoot = package_.MasterRoot;
+        inputs.SystemFolder = "C:\\windows\\system32\\";
+        inputs.Title = package_.Title;
+        inputs.DesktopShortcut = desktop;
+        inputs.StartMenuFolder = startMenu;
+        inputs.ProgramPath = program;
+        inputs.PackageStart = WriteProgramWithPackage(program, kBareProgram, InstallerPackageBytes(package_));
+        inputs.PackageLength = TPayload(program).PackageLength();
+        return ExecuteInstallation(inputs, ui);
+    }
+
+    std::string Uninstaller(const std::string& folder) const { return folder + "deinst.exe"; }
+    Strings Record(const std::string& folder) const {
+        return SplitRecordText(ReadUninstallerFile(Uninstaller(folder)).Record);
+    }
+
+    ComInitialization com_;  // the program initialises COM once; the links need it
+    ScratchFolder scratch_;
+    std::string chosen_;
+    TInstallerPackage package_;
+    const std::string word_ = UniqueWord("DevudoRun");
+    Strings linksToRemove_, foldersToRemove_;
+};
+
+TEST_F(InstallationRun, EmptyMasterRootNoFilesAndBothOptionsOff) {
+    package_.Commands = "\r\n   \r\n\t\r\n";  // nothing to run, nothing logged
+    RecordingUi ui;
+    EXPECT_EQ(Run(ui), End::Completed);
+    EXPECT_EQ(ui.log, (Strings{"Tworzenie folderów .... OK", "Wpisy w rejestrze .... OK", "Tworzę deinstalator .... OK",
+                               "Rejestruję deinstalator .... OK",
+                               "____________________________________to wszystko."}));
+    EXPECT_EQ(ui.finished, std::vector<End>{End::Completed});
+    EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
+
+    const std::string folder = chosen_ + "\\";
+    EXPECT_EQ(ReadUninstallerFile(Uninstaller(folder)).Record,
+              "[foldery programu]\r\n[pliki programu]\r\n[wpisy w rejestrze]\r\n"
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                  package_.Title + "\r\n[skrót na pulpicie]\r\n[komendy deinstalatora]\r\n");
+    EXPECT_EQ(ReadUninstallerFile(Uninstaller(folder)).Title, package_.Title);
+    EXPECT_EQ(BareProgramBytes(Uninstaller(folder)), kBareProgram);
+
+    const std::string key = kUninstallKeyBase + package_.Title;
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayName"), package_.Title);
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), std::nullopt);
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"" + folder + "deinst.exe\"");
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "QuietUninstallString"), "\"" + folder + "deinst.exe\" /S");
+}
+
+TEST_F(InstallationRun, MasterRootFoldersAreCreatedAndOnlyNewOnesRecorded) {
+    struct Case {
+        const char* name;
+        std::string masterRoot;
+        Strings existing;  // below the chosen folder
+        Strings recorded;  // below the chosen folder
+    };
+    const Case cases[] = {
+        {"none exists", "Tarvelo\\Vostrel", {}, {"Tarvelo\\", "Tarvelo\\Vostrel\\"}},
+        {"with a trailing backslash", "Tarvelo\\Vostrel\\", {}, {"Tarvelo\\", "Tarvelo\\Vostrel\\"}},
+        {"the outer one exists", "Tarvelo\\Vostrel", {"Tarvelo"}, {"Tarvelo\\Vostrel\\"}},
+        {"both exist", "Tarvelo\\Vostrel", {"Tarvelo", "Tarvelo\\Vostrel"}, {}},
+        {"one level", "Vostrel", {}, {"Vostrel\\"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        for (const std::string& folder : c.existing) MakeFolder(chosen_ + "\\" + folder);
+        package_.MasterRoot = c.masterRoot;
+        package_.Files = {File("a.txt", 0, "A")};
+        RecordingUi ui;
+        ASSERT_EQ(Run(ui), End::Completed);
+        const std::string folder = chosen_ + "\\Tarvelo\\Vostrel\\";
+        const std::string installed = c.masterRoot == "Vostrel" ? chosen_ + "\\Vostrel\\" : folder;
+        EXPECT_EQ(ReadTextFile(installed + "a.txt"), "A");
+        Strings expected{"[foldery programu]"};
+        for (const std::string& r : c.recorded) expected.push_back(chosen_ + "\\" + r);
+        expected.push_back("[pliki programu]");
+        const Strings record = Record(installed);
+        ASSERT_GE(record.size(), expected.size());
+        EXPECT_EQ(Strings(record.begin(), record.begin() + static_cast<long>(expected.size())), expected);
+    }
+}
+
+TEST_F(InstallationRun, FilesShortcutsAndTheStartMenuFollowTheFlags) {
+    package_.MasterRoot = word_ + "\\Vostrel";
+    const std::string first = UniqueWord("app") + ".exe";
+    std::string big;
+    for (unsigned i = 0; i < 300000; ++i) big += static_cast<char>((i * 7919u) % 251u);
+    package_.Files = {File(first, 0, big), File("readme.txt", 1, "czytaj"), File("other.dat", 7, "x"),
+                      File("minus.dat", -1, "y"), File("empty.txt", 1, "")};
+    package_.ShortcutName = "";  // the desktop link is named after the first file
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui, true, true), End::Completed);
+
+    const std::string folder = chosen_ + "\\" + word_ + "\\Vostrel\\";
+    const std::string desktop = SpecialFolderPath(CSIDL_DESKTOP);
+    const std::string startFolder = SpecialFolderPath(CSIDL_PROGRAMS) + word_ + "\\Vostrel\\";
+    const std::string desktopLink = desktop + ChangeFileExt(first, ".lnk");
+    linksToRemove_ = {desktopLink};
+    foldersToRemove_ = {SpecialFolderPath(CSIDL_PROGRAMS) + word_};
+
+    const std::string unpacked = ReadTextFile(folder + first);
+    EXPECT_EQ(unpacked.size(), big.size());
+    EXPECT_TRUE(unpacked == big);  // not EXPECT_EQ: a diff of this size would not fit in memory
+    EXPECT_EQ(ReadTextFile(folder + "readme.txt"), "czytaj");
+    EXPECT_EQ(ReadTextFile(folder + "empty.txt"), "");
+    EXPECT_EQ(ReadLink(desktopLink).path, folder + first);
+    EXPECT_EQ(ReadLink(startFolder + "readme.lnk").path, folder + "readme.txt");
+    EXPECT_EQ(ReadLink(startFolder + "empty.lnk").path, folder + "empty.txt");
+    EXPECT_FALSE(IsFile(startFolder + "other.lnk"));
+    EXPECT_FALSE(IsFile(startFolder + "minus.lnk"));
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title, "DisplayIcon"), folder + first);
+
+    EXPECT_EQ(ui.log, (Strings{"Tworzenie folderów .... OK", "Kopiowanie pliku " + first + " .... OK",
+                               "Kopiowanie pliku readme.txt .... OK", "Kopiowanie pliku other.dat .... OK",
+                               "Kopiowanie pliku minus.dat .... OK", "Kopiowanie pliku empty.txt .... OK",
+                               "Wpisy w rejestrze .... OK", "Tworzenie skrótu na pulpicie .... OK",
+                               "Tworzenie wpisów w menu Start .... OK", "Tworzę deinstalator .... OK",
+                               "Rejestruję deinstalator .... OK",
+                               "____________________________________to wszystko."}));
+    const Strings record = Record(folder);
+    const int registry = FindSectionHeader(record, kSectionRegistry);
+    ASSERT_EQ(registry, 9);
+    EXPECT_EQ(Strings(record.begin(), record.begin() + registry),
+              (Strings{"[foldery programu]", chosen_ + "\\" + word_ + "\\", folder, "[pliki programu]", folder + first,
+                       folder + "readme.txt", folder + "other.dat", folder + "minus.dat", folder + "empty.txt"}));
+    const Strings tail(record.begin() + registry, record.end());
+    EXPECT_EQ(tail, (Strings{"[wpisy w rejestrze]", UninstallKey(package_.Title), "[skrót na pulpicie]", desktopLink,
+                             "[folder menu Start]", startFolder, "[pliki menu Start]", startFolder + "readme.lnk",
+                             startFolder + "empty.lnk", "[komendy deinstalatora]"}));
+}
+
+TEST_F(InstallationRun, PlaceholdersAreReplacedInRegistryLinesAndCommandLists) {
+    package_.MasterRoot = "Tarvelo";
+    package_.RegistryText = "HKEY_CURRENT_USER\\Software\\" + word_ + "=Path=<root>app.exe\r\n" +
+                            "HKEY_CURRENT_USER\\Software\\" + word_ + "=Sys=<system32>x.dll<ROOT>\n";
+    package_.UninstallCommands = "DEL | <root>created.txt\r\n\r\nopen | <system32>cmd.exe\r\n";
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed);
+    const std::string folder = chosen_ + "\\Tarvelo\\";
+    const std::string key = "Software\\" + word_;
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "Path"), folder + "app.exe");
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "Sys"), std::string("C:\\windows\\system32\\x.dll<ROOT>"));
+    const Strings record = Record(folder);
+    EXPECT_EQ(SectionEntries(record, kSectionRegistry),
+              (Strings{"HKEY_CURRENT_USER\\" + key, UninstallKey(package_.Title)}));
+    // Empty lines in the middle stay; the final line break adds none.
+    EXPECT_EQ(SectionEntries(record, kSectionCommands),
+              (Strings{"DEL | " + folder + "created.txt", "", "open | C:\\windows\\system32\\cmd.exe"}));
+    EXPECT_EQ(record.back(), "open | C:\\windows\\system32\\cmd.exe");
+}
+
+TEST_F(InstallationRun, CommandsAreLoggedAndAFailureDoesNotStopTheRun) {
+    package_.Commands = "  CREATE | <root>created.txt  \r\nbogus | <root>none.xyz\r\n";
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed);
+    const std::string folder = chosen_ + "\\";
+    EXPECT_TRUE(IsFile(folder + "created.txt"));
+    ASSERT_GE(ui.log.size(), 4u);
+    EXPECT_EQ(ui.log[2], "Uruchamiam CREATE | " + folder + "created.txt .... OK");
+    EXPECT_EQ(ui.log[3], "Uruchamiam bogus | " + folder + "none.xyz .... niepowodzenie");
+    EXPECT_TRUE(IsFile(Uninstaller(folder)));
+}
+
+TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
+    struct Case {
+        const char* name;
+        std::string cancelAfter;
+        End end;
+        Strings written;  // files of the installation folder after the run
+        Strings absent;
+    };
+    const Case cases[] = {
+        {"after the program folders", "Tworzenie folderów .... OK", End::CancelledBeforePackage, {}, {"a.txt"}},
+        {"during the files", "Kopiowanie pliku b.txt .... OK", End::Cancelled, {"a.txt", "b.txt"}, {"c.txt"}},
+        {"after the registry", "Wpisy w rejestrze .... OK", End::Cancelled, {"c.txt"}, {"created.txt"}},
+        {"during the last command", "Uruchamiam CREATE | <root>created.txt .... OK", End::Cancelled,
+         {"created.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        const std::string folder = chosen_ + "\\";
+        package_.Files = {File("a.txt", 0, "A"), File("b.txt", 0, "B"), File("c.txt", 0, "C")};
+        package_.Commands = "CREATE | <root>created.txt";
+        RecordingUi ui;
+        ui.cancelWhen = CancelAfter(ReplaceAll(c.cancelAfter, "<root>", folder));
+        EXPECT_EQ(Run(ui), c.end);
+        EXPECT_EQ(ui.log.back(), ReplaceAll(c.cancelAfter, "<root>", folder));
+        EXPECT_EQ(ui.finished, std::vector<End>{c.end});
+        const std::vector<bool> busy = c.end == End::Cancelled ? std::vector<bool>{true, false} : std::vector<bool>{};
+        EXPECT_EQ(ui.busyCalls, busy);
+        for (const std::string& name : c.written) EXPECT_TRUE(IsFile(folder + name)) << name;
+        for (const std::string& name : c.absent) EXPECT_FALSE(IsFile(folder + name)) << name;
+        EXPECT_FALSE(IsFile(Uninstaller(folder)));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
+    }
+}
+
+TEST_F(InstallationRun, AMasterRootFolderThatCannotBeCreatedEndsBeforeThePackage) {
+    struct Case {
+        const char* name;
+        std::string occupied;  // a file that stands where a folder should go
+        std::string failed;
+        bool throwOnFolder;
+    };
+    const Case cases[] = {
+        {"first level", "Tarvelo", "Tarvelo\\", false},
+        {"second level, reported by throwing", "Tarvelo\\Vostrel", "Tarvelo\\Vostrel\\", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        if (c.occupied.find('\\') != std::string::npos) MakeFolder(chosen_ + "\\Tarvelo");
+        WriteTextFile(chosen_ + "\\" + c.occupied, "in the way");
+        package_.MasterRoot = "Tarvelo\\Vostrel";
+        package_.Files = {File("a.txt", 0, "A")};
+        RecordingUi ui;
+        ui.throwOnFolder = c.throwOnFolder;
+        EXPECT_EQ(Run(ui), End::MasterRootFolderFailed);
+        EXPECT_EQ(ui.folderFailures, Strings{chosen_ + "\\" + c.failed});
+        EXPECT_EQ(ui.log, Strings{"Tworzenie folderów .... "});
+        EXPECT_TRUE(ui.finished.empty());
+        EXPECT_TRUE(ui.busyCalls.empty());
+    }
+}
+
+TEST_F(InstallationRun, AStartMenuFolderThatCannotBeCreatedEndsTheRun) {
+    const std::string programs = SpecialFolderPath(CSIDL_PROGRAMS);
+    ASSERT_FALSE(programs.empty());
+    WriteTextFile(programs + word_, "in the way");
+    linksToRemove_ = {programs + word_};
+    package_.MasterRoot = word_ + "\\Vostrel";
+    package_.Files = {File("a.txt", 1, "A")};
+    for (bool throwOnFolder : {false, true}) {
+        SCOPED_TRACE(throwOnFolder);
+        RecordingUi ui;
+        ui.throwOnFolder = throwOnFolder;
+        EXPECT_EQ(Run(ui, false, true), End::StartMenuFolderFailed);
+        EXPECT_EQ(ui.folderFailures, Strings{programs + word_ + "\\"});
+        EXPECT_EQ(ui.log.back(), "Tworzenie wpisów w menu Start .... ");
+        EXPECT_EQ(ui.finished, std::vector<End>{End::StartMenuFolderFailed});
+        EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(IsFile(chosen_ + "\\" + word_ + "\\Vostrel\\a.txt"));
+        EXPECT_FALSE(IsFile(chosen_ + "\\" + word_ + "\\Vostrel\\deinst.exe"));
+    }
+}
+
+TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt) {
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string mentioned;  // in the message
+    };
+    const Case cases[] = {
+        {"empty name", "", "„”"},
+        {"dot", ".", "„.”"},
+        {"dot dot", "..", "„..”"},
+        {"parent folder", "..\\evil.txt", "„..\\evil.txt”"},
+        {"forward slash", "../evil.txt", "„../evil.txt”"},
+        {"drive", "C:evil.txt", "„C:evil.txt”"},
+        {"stream", "good.txt:evil", "„good.txt:evil”"},
+        {"subfolder", "sub\\evil.txt", "„sub\\evil.txt”"},
+        {"a folder stands in the way", "taken", "taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        MakeFolder(chosen_ + "\\sub");
+        MakeFolder(chosen_ + "\\taken");
+        package_.Files = {File("good.txt", 1, "G"), File(c.fileName, 1, "EVIL"), File("after.txt", 0, "A")};
+        RecordingUi ui;
+        EXPECT_EQ(Run(ui, false, false), End::Failed);
+        ASSERT_EQ(ui.failures.size(), 1u);
+        EXPECT_NE(ui.failures[0].find(c.mentioned), std::string::npos) << ui.failures[0];
+        EXPECT_EQ(ui.log.back(), "Kopiowanie pliku " + c.fileName + " .... ");
+        EXPECT_EQ(ui.finished, std::vector<End>{End::Failed});
+        EXPECT_EQ(ui.busyCalls.back(), false);
+        EXPECT_EQ(ReadTextFile(chosen_ + "\\good.txt"), "G");
+        EXPECT_FALSE(IsFile(chosen_ + "\\after.txt"));
+        EXPECT_FALSE(IsFile(scratch_ / "evil.txt"));
+        EXPECT_FALSE(IsFile(chosen_ + "\\sub\\evil.txt"));
+        EXPECT_FALSE(IsFile(chosen_ + "\\deinst.exe"));
+    }
+}
+
+TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemoved) {
+    const std::string key = "Software\\" + word_;
+    package_.RegistryText = "HKEY_CURRENT_USER\\" + key + "\\Product=a=1\r\n"
+                            "HKEY_CURRENT_USER\\" + key + "=added=1\r\n";
+    SetRegString(HKEY_CURRENT_USER, key, "kept", "0");  // the outer key existed before
+    const std::string folder = chosen_ + "\\";
+    const Strings expected{"HKEY_CURRENT_USER\\" + key + "\\Product", "HKEY_CURRENT_USER\\" + key + "=added",
+                           UninstallKey(package_.Title)};
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        RecordingUi ui;
+        ASSERT_EQ(Run(ui), End::Completed);  // every run has an ownership of its own, as a new process
+        EXPECT_EQ(SectionEntries(Record(folder), kSectionRegistry), expected);
+    }
+}
+
+TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
+    package_.Title = "";
+    package_.Files = {File("a.txt", 0, "A")};
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed);
+    const std::string list = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall=";
+    EXPECT_EQ(SectionEntries(Record(chosen_ + "\\"), kSectionRegistry),
+              (Strings{list + "DisplayName", list + "DisplayIcon", list + "UninstallString",
+                       list + "QuietUninstallString"}));
+    UniqueRegKey uninstallList;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKeyBase.c_str(), 0, KEY_ALL_ACCESS, uninstallList.Receive()),
+              ERROR_SUCCESS);
+    for (const char* name : {"DisplayName", "DisplayIcon", "UninstallString", "QuietUninstallString"}) {
+        EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        RegDeleteValueA(uninstallList.Get(), name);
+    }
+}
+
+}  // namespace
+}  // namespace devudo::test

@@ -1,0 +1,172 @@
+// Start-up chooses the role from the appended package: copies of the built
+// program with packages appended, each started as a process, and the states
+// of its running window read back.
+#include <gtest/gtest.h>
+
+#include "app/ControlIds.h"
+#include "common/Stream.h"
+#include "container/Package.h"
+#include "container/PayloadTrailer.h"
+#include "support/WinTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+std::string InstallerPackageBytes(const TInstallerPackage& package) {
+    TMemoryStream stream;
+    PackageWriter writer(stream);
+    WriteInstallerPackage(writer, package);
+    return stream.Bytes();
+}
+
+std::string UninstallerPackageBytes(const TUninstallerPackage& package) {
+    TMemoryStream stream;
+    PackageWriter writer(stream);
+    WriteUninstallerPackage(writer, package);
+    return stream.Bytes();
+}
+
+std::string Int32Bytes(int32_t value) {
+    TMemoryStream stream;
+    stream.WriteInt32(value);
+    return stream.Bytes();
+}
+
+// One started copy of the program and its main window.
+class StartedProgram {
+public:
+    StartedProgram(const std::string& name, const std::string& packageBytes)
+        : path_(folder_.Path() + name), process_((MakeProgramCopy(path_, packageBytes), path_), "") {
+        window_ = WaitForTopWindow(process_.Id(), "TForm1", 20000);
+    }
+    ~StartedProgram() {
+        if (window_ != nullptr) PostMessageA(window_, WM_CLOSE, 0, 0);
+        process_.WaitForExit(10000);
+    }
+    HWND Window() const { return window_; }
+    HWND Control(int id) const { return FindControl(window_, id); }
+    int FrontPage() const { return FrontChildId(window_, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST}); }
+
+private:
+    TempFolder folder_;
+    std::string path_;
+    ChildProcess process_;
+    HWND window_ = nullptr;
+};
+
+TEST(ModeSelection, NoPackageOrEmptyTrailerOpensTheDesigner) {
+    TPayloadTrailer zeroLength;
+    zeroLength.Init();  // the marker with start 0 and length 0
+    TrailerBytes trailer = zeroLength.ToBytes();
+    struct Case {
+        const char* name;
+        std::string appended;
+        const char* taskbar;  // the exe name up to its first dot, lower case after the first letter
+    } cases[] = {{"Bare.Program.exe", "", "Bare"}, {"ZERO-Trailer.exe", std::string(trailer.begin(), trailer.end()), "Zero-trailer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string path = folder.Path() + c.name;
+        MakeProgramCopy(path, "");
+        if (!c.appended.empty()) {
+            FileStream f(path, FileStream::Access::ReadWrite);
+            f.Seek(f.Size());
+            f.WriteString(c.appended);
+        }
+        ChildProcess process(path, "");
+        HWND window = WaitForTopWindow(process.Id(), "TForm1", 20000);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(WindowText(window), "Instalka programu");
+        EXPECT_EQ(TaskbarEntryText(window), c.taskbar);
+        EXPECT_EQ(FrontChildId(window, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST}),
+                  IDC_PANEL0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(process.WaitForExit(10000), 0u);
+    }
+}
+
+TEST(ModeSelection, InstallerWithLicenceBannerAndShortcutOpensOnTheLicencePage) {
+    TInstallerPackage package;
+    package.Title = "Zażółć Vostrel";
+    package.MasterRoot = "Tarvelo\\Vostrel";
+    package.Banner = SolidBitmap(4, 2, RGB(255, 0, 0));
+    package.Licence = "Pierwsza linia\nDruga linia";
+    package.ShortcutName = "Vostrel";
+    StartedProgram program("inst a.exe", InstallerPackageBytes(package));
+    ASSERT_NE(program.Window(), nullptr);
+    EXPECT_EQ(WindowText(program.Window()), "Instalacja programu");
+    EXPECT_EQ(TaskbarEntryText(program.Window()), "Devudo Zażółć Vostrel");
+    EXPECT_EQ(program.FrontPage(), IDC_PANELLIC);
+    EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Zażółć Vostrel");
+    EXPECT_EQ(ControlText(program.Control(IDC_RELIC)), "Pierwsza linia\r\nDruga linia\r\n");
+    EXPECT_FALSE(ControlChecked(program.Control(IDC_CBLIC)));
+    EXPECT_TRUE(IsWindowEnabled(program.Control(IDC_CBLIC)));
+    EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_BOK)));
+    EXPECT_TRUE(IsWindowVisible(program.Control(IDC_BWSTECZ2)));
+    for (int box : {IDC_CBIKONAPULP, IDC_CBFOLDSTART}) {
+        EXPECT_TRUE(ControlChecked(program.Control(box)));
+        EXPECT_TRUE(IsWindowEnabled(program.Control(box)));
+    }
+    EXPECT_EQ(ControlText(program.Control(IDC_ESH)), "Vostrel");
+    std::string folder = ControlText(program.Control(IDC_EFOLDER));
+    EXPECT_EQ(folder, "C:\\Program Files\\");
+    // The banner picture is stretched over the strip: red away from the title.
+    RECT strip;
+    GetWindowRect(program.Control(IDC_PANEL1), &strip);
+    HDC screen = GetDC(nullptr);
+    COLORREF pixel = GetPixel(screen, strip.left + 3, strip.top + 3);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(pixel, RGB(255, 0, 0));
+    SaveScreenshot(program.Window(), "installer-licence-page");
+}
+
+TEST(ModeSelection, InstallerWithoutLicenceBannerOrShortcutOpensOnTheConfigurationPage) {
+    TInstallerPackage package;
+    package.Title = "Bez licencji";
+    StartedProgram program("inst b.exe", InstallerPackageBytes(package));
+    ASSERT_NE(program.Window(), nullptr);
+    EXPECT_EQ(program.FrontPage(), IDC_PANELKONF);
+    EXPECT_TRUE(ControlChecked(program.Control(IDC_CBLIC)));
+    EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_CBLIC)));
+    EXPECT_FALSE(IsWindowVisible(program.Control(IDC_BWSTECZ2)));
+    for (int box : {IDC_CBIKONAPULP, IDC_CBFOLDSTART}) {
+        EXPECT_FALSE(ControlChecked(program.Control(box)));
+        EXPECT_FALSE(IsWindowEnabled(program.Control(box)));
+    }
+    RECT strip;
+    GetWindowRect(program.Control(IDC_PANEL1), &strip);
+    HDC screen = GetDC(nullptr);
+    COLORREF pixel = GetPixel(screen, strip.left + 3, strip.top + 3);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(pixel, RGB(190, 227, 172));
+    SaveScreenshot(program.Window(), "installer-configuration-page");
+}
+
+TEST(ModeSelection, UninstallerShowsTitleAndRecord) {
+    TUninstallerPackage package;
+    package.Title = "Tarvelo Vostrel";
+    package.Record = "[foldery programu]\r\n[pliki programu]\r\nC:\\P\\app.exe\r\n";
+    StartedProgram program("deinst.exe", UninstallerPackageBytes(package));
+    ASSERT_NE(program.Window(), nullptr);
+    EXPECT_EQ(WindowText(program.Window()), "Deinstalacja programu");
+    EXPECT_EQ(TaskbarEntryText(program.Window()), "Deinstal Tarvelo Vostrel");
+    EXPECT_EQ(program.FrontPage(), IDC_PANELDEINST);
+    EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Tarvelo Vostrel");
+    EXPECT_EQ(ControlText(program.Control(IDC_ETYTUL)), "Tarvelo Vostrel");
+    EXPECT_EQ(ControlText(program.Control(IDC_MEMOODINST)), package.Record);
+    SaveScreenshot(program.Window(), "uninstaller-page");
+}
+
+TEST(ModeSelection, UnknownKindStaysOnTheLicencePageWithDesignTimeTexts) {
+    StartedProgram program("inst c.exe", Int32Bytes(2) + "whatever follows");
+    ASSERT_NE(program.Window(), nullptr);
+    EXPECT_EQ(WindowText(program.Window()), "Instalacja programu");
+    EXPECT_EQ(TaskbarEntryText(program.Window()), "inst c");
+    EXPECT_EQ(program.FrontPage(), IDC_PANELLIC);
+    EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Tarvelo Vostrel");
+    EXPECT_EQ(ControlText(program.Control(IDC_RELIC)), "");
+    EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_BOK)));
+}
+
+}  // namespace
+}  // namespace devudo::test

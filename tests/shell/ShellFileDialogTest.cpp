@@ -1,0 +1,293 @@
+// The file dialogs: their text rules as a table, and the real system dialogs
+// answered from a watcher thread, as a user would answer them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ostream>
+
+#include "shell/FileDialogRules.h"
+#include "shell/FileDialogs.h"
+#include "support/ShellTestSupport.h"
+#include "support/WinTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+const char* const kDefinitionFilter = "Definicja (*.fs)|*.FS";
+const char* const kInstallerFilter = "Instalka (*.exe)|*.EXE";
+const char* const kTextFilter = "Pliki tekstowe (*.txt, *.rtf)|*.TXT;*.RTF";
+
+// ---- text rules ----
+
+TEST(ShellFileDialogRules, DefaultExtensionIsTheFirstPatternWhenItIsAnExtension) {
+    const struct {
+        const char* filter;
+        const char* extension;
+    } cases[] = {
+        {kDefinitionFilter, ".FS"},
+        {kTextFilter, ".TXT"},
+        {kInstallerFilter, ".EXE"},
+        {"Baner (*.bmp)|*.BMP", ".BMP"},
+        {"Spisy wpisów rejestru (*.rg)|*.RG", ".RG"},
+        {"", ""},
+        {"Wszystko|*", ""},
+        {"Opis|plik.txt", ""},
+        {"Opis|  *.x  |Drugi|*.y", ".x"},
+        {"Opis|*.a|Drugi|*.b", ".a"},
+        {"*.abc;*.d", ".abc"},  // no "|": the text up to the first ";"
+        {"Opis", ""},
+        {"Opis|", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FilterDefaultExtension(c.filter), c.extension) << c.filter;
+}
+
+// A literal with its zero bytes, the terminator left out.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+TEST(ShellFileDialogRules, FilterBecomesZeroSeparatedWithTwoZerosAtTheEnd) {
+    EXPECT_EQ(FilterToDialogForm("a|b|c|d"), Bytes("a\0b\0c\0d\0\0"));
+    EXPECT_EQ(FilterToDialogForm(kTextFilter), Bytes("Pliki tekstowe (*.txt, *.rtf)\0*.TXT;*.RTF\0\0"));
+    EXPECT_EQ(FilterToDialogForm("a|b|"), Bytes("a\0b\0\0\0"));
+    EXPECT_EQ(FilterToDialogForm(""), "");
+}
+
+TEST(ShellFileDialogRules, DefaultExtensionGoesOnlyOnNamesWithoutOne) {
+    const struct {
+        const char* filter;
+        const char* name;
+        const char* result;
+    } cases[] = {
+        {kInstallerFilter, "C:\\A\\inst X", "C:\\A\\inst X.EXE"},
+        {kInstallerFilter, "C:\\A\\inst 1.5", "C:\\A\\inst 1.5"},  // ".5" is its extension
+        {kDefinitionFilter, "C:\\F\\nowy.", "C:\\F\\nowy.FS"},     // a bare dot counts as none
+        {kDefinitionFilter, "C:\\F\\x.fs", "C:\\F\\x.fs"},
+        {kDefinitionFilter, "C:\\F.d\\nowy", "C:\\F.d\\nowy.FS"},  // a dot in the folder is not the name's
+        {kDefinitionFilter, "nowy", "nowy.FS"},
+        {"", "nowy", "nowy"},
+        {"Wszystko|*", "nowy", "nowy"},
+        {kDefinitionFilter, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ApplyDefaultExtension(c.filter, c.name), c.result) << c.filter << " / " << c.name;
+}
+
+TEST(ShellFileDialogRules, NameLacksAnExtensionWithoutADotInItsFileNamePartOrWithABareOne) {
+    const struct {
+        const char* name;
+        bool lacks;
+    } cases[] = {
+        {"nowy", true},   {"nowy.", true}, {"C:\\F.d\\nowy", true},
+        {"C:nowy", true}, {"x.fs", false}, {"C:\\A\\inst 1.5", false},
+        {"a.b.c", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LacksExtension(c.name), c.lacks) << c.name;
+}
+
+// ---- the real dialogs ----
+
+constexpr int kFileNameBox = 0x47C;  // cmb13, the name box of the explorer-style dialog
+constexpr int kTimeout = 15000;
+
+struct FileDialogSeen {
+    std::string caption;
+    std::string startName;  // the name box as the dialog opened
+    bool overwriteQuestion = false;
+};
+
+HWND NameEdit(HWND dialog) {
+    HWND box = GetDlgItem(dialog, kFileNameBox);
+    if (box == nullptr) return nullptr;
+    HWND edit = FindWindowExA(box, nullptr, "ComboBox", nullptr);
+    edit = FindWindowExA(edit != nullptr ? edit : box, nullptr, "Edit", nullptr);
+    return edit != nullptr ? edit : box;
+}
+
+std::string ReadText(HWND window) {
+    char text[1024] = {};
+    SendMessageA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+struct OtherDialogSearch {
+    HWND fileDialog;
+    HWND found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<OtherDialogSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    // The question is the file dialog's own box.
+    if (process == GetCurrentProcessId() && window != search->fileDialog && IsWindowVisible(window) &&
+        std::string(name) == "#32770" && GetWindow(window, GW_OWNER) == search->fileDialog) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Types the name into the dialog and presses its OK button; an empty name
+// presses Cancel. A question that follows (replace an existing file?) is
+// answered Yes.
+std::function<void(HWND)> TypeName(FileDialogSeen& seen, const std::string& typed) {
+    return [&seen, typed](HWND dialog) {
+        Sleep(300);  // let the dialog fill its list
+        seen.caption = WindowText(dialog);
+        HWND edit = NameEdit(dialog);
+        if (edit != nullptr) seen.startName = ReadText(edit);
+        if (typed.empty()) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        // The dialog either closes or asks first.
+        OtherDialogSearch search{dialog, nullptr};
+        for (int i = 0; i < 100 && IsWindow(dialog) && search.found == nullptr; ++i) {
+            Sleep(30);
+            EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
+        }
+        if (search.found != nullptr) {
+            seen.overwriteQuestion = true;
+            PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        }
+    };
+}
+
+class ShellFileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetCurrentDirectoryA(sizeof(previousFolder_), previousFolder_);
+        start_ = scratch_ / "start.fs";
+        WriteTextFile(start_, "x");
+        WriteTextFile(scratch_ / "x.fs", "x");
+    }
+    // The dialogs move the current folder to where the user chose; the scratch
+    // folder can only go once it is left.
+    void TearDown() override { SetCurrentDirectoryA(previousFolder_); }
+
+    char previousFolder_[MAX_PATH + 1] = {};
+    ScratchFolder scratch_;
+    std::string start_;
+};
+
+struct OpenCase {
+    const char* name;
+    const char* filter;
+    const char* typed;
+    const char* result;  // relative to the start folder
+};
+// ctest lists a case by its name rather than by its bytes.
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellOpenDialog : public ShellFileDialogs, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(ShellOpenDialog, StartsInTheInitialFilesFolderAndCompletesTheTypedName) {
+    const OpenCase& c = GetParam();
+    FileDialogSeen seen;
+    ModalWatcher watcher("#32770", TypeName(seen, c.typed), kTimeout);
+    std::string chosen = AskOpenFileName(c.filter, start_, "Wczytaj definicję");
+    watcher.Join();
+    ASSERT_TRUE(watcher.Seen()) << "the dialog never appeared";
+    EXPECT_EQ(seen.caption, "Wczytaj definicję");
+    EXPECT_EQ(seen.startName, "start.fs");
+    EXPECT_EQ(chosen, scratch_ / c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellOpenCases, ShellOpenDialog,
+                         ::testing::Values(OpenCase{"NewName", kDefinitionFilter, "nowy", "nowy.FS"},
+                                           OpenCase{"BareDot", kDefinitionFilter, "nowy.", "nowy.FS"},
+                                           OpenCase{"ExistingFile", kDefinitionFilter, "x.fs", "x.fs"},
+                                           OpenCase{"SeveralPatterns", kTextFilter, "licencja", "licencja.TXT"},
+                                           OpenCase{"NoFilter", "", "nowy", "nowy"}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+TEST_F(ShellFileDialogs, CancelledOpenGivesNothing) {
+    FileDialogSeen seen;
+    ModalWatcher watcher("#32770", TypeName(seen, ""), kTimeout);
+    EXPECT_EQ(AskOpenFileName(kDefinitionFilter, start_, "Wczytaj"), "");
+    watcher.Join();
+    EXPECT_TRUE(watcher.Seen());
+}
+
+TEST_F(ShellFileDialogs, StartIsTheFolderOfAnExistingFileOrTheTextAsItIs) {
+    const struct {
+        std::string initial;
+        std::string folder;
+        std::string name;
+    } cases[] = {
+        {start_, scratch_.Path(), "start.fs"},
+        {scratch_ / "brak\\inny.fs", "", scratch_ / "brak\\inny.fs"},
+        {"nowy", "", "nowy"},
+        {"", "", ""},
+        {scratch_.Path(), "", scratch_.Path()},  // a folder is not a file
+    };
+    for (const auto& c : cases) {
+        FileDialogStart start = DialogStartFor(c.initial);
+        EXPECT_EQ(start.folder, c.folder) << c.initial;
+        EXPECT_EQ(start.name, c.name) << c.initial;
+    }
+}
+
+TEST_F(ShellFileDialogs, MissingInitialNameIsHandedToTheNameBox) {
+    FileDialogSeen seen;
+    ModalWatcher watcher("#32770", TypeName(seen, ""), kTimeout);
+    EXPECT_EQ(AskOpenFileName(kDefinitionFilter, "nowy", "Wczytaj"), "");
+    watcher.Join();
+    ASSERT_TRUE(watcher.Seen());
+    EXPECT_EQ(seen.startName, "nowy");
+}
+
+TEST_F(ShellFileDialogs, SaveProposesTheNameWithTheDefaultExtension) {
+    const struct {
+        const char* proposed;
+        const char* shown;
+    } cases[] = {
+        {"C:\\A\\inst X", "C:\\A\\inst X.EXE"},
+        {"C:\\A\\inst 1.5", "C:\\A\\inst 1.5"},
+    };
+    for (const auto& c : cases) {
+        FileDialogSeen seen;
+        ModalWatcher watcher("#32770", TypeName(seen, ""), kTimeout);
+        EXPECT_EQ(AskSaveFileName(kInstallerFilter, c.proposed, "Zapisz instalkę"), "");
+        watcher.Join();
+        ASSERT_TRUE(watcher.Seen());
+        EXPECT_EQ(seen.caption, "Zapisz instalkę");
+        // The system's name box shows a path whose folder is missing either
+        // whole or by its name part.
+        const std::string shown = c.shown;
+        EXPECT_TRUE(seen.startName == shown || seen.startName == shown.substr(shown.rfind('\\') + 1)) << seen.startName;
+    }
+}
+
+TEST_F(ShellFileDialogs, SaveReturnsTheChosenNameWithoutAddingAnExtension) {
+    FileDialogSeen seen;
+    ModalWatcher watcher("#32770", TypeName(seen, "wynik"), kTimeout);
+    std::string chosen = AskSaveFileName(kInstallerFilter, start_, "Zapisz");
+    watcher.Join();
+    ASSERT_TRUE(watcher.Seen());
+    EXPECT_EQ(seen.startName, "start.fs");
+    EXPECT_FALSE(seen.overwriteQuestion);
+    EXPECT_EQ(chosen, scratch_ / "wynik");
+}
+
+TEST_F(ShellFileDialogs, SaveAsksBeforeAnExistingFileIsChosen) {
+    FileDialogSeen seen;
+    ModalWatcher watcher("#32770", TypeName(seen, "x.fs"), kTimeout);
+    std::string chosen = AskSaveFileName(kDefinitionFilter, start_, "Zapisz");
+    watcher.Join();
+    ASSERT_TRUE(watcher.Seen());
+    EXPECT_TRUE(seen.overwriteQuestion);
+    EXPECT_EQ(chosen, scratch_ / "x.fs");
+    EXPECT_EQ(ReadTextFile(scratch_ / "x.fs"), "x");  // the dialog itself writes nothing
+}
+
+}  // namespace
+}  // namespace devudo::test

@@ -1,0 +1,362 @@
+// Deleting, emptying and copying on the real file system of the Wine prefix.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "common/Errors.h"
+#include "shell/FileOperations.h"
+#include "support/ShellTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+class ShellFileOperations : public ::testing::Test {
+protected:
+    // A small tree: root\a.txt, root\sub\b.txt (read-only), root\sub\deep\c.txt
+    // (hidden), root\sub\deep\d.txt (system).
+    std::string MakeTree(const std::string& name) {
+        const std::string root = scratch_ / name;
+        MakeFolder(root);
+        MakeFolder(root + "\\sub");
+        MakeFolder(root + "\\sub\\deep");
+        WriteTextFile(root + "\\a.txt", "a");
+        WriteTextFile(root + "\\sub\\b.txt", "b");
+        WriteTextFile(root + "\\sub\\deep\\c.txt", "c");
+        WriteTextFile(root + "\\sub\\deep\\d.txt", "d");
+        SetFileAttributesA((root + "\\sub\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesA((root + "\\sub\\deep\\c.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesA((root + "\\sub\\deep\\d.txt").c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
+        return root;
+    }
+
+    ScratchFolder scratch_;
+};
+
+// ---- ForceDeleteFile ----
+
+TEST_F(ShellFileOperations, ForceDeleteFileClearsEveryFlagThatStandsInTheWay) {
+    const DWORD flags[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN,
+                           FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN};
+    for (DWORD flag : flags) {
+        const std::string file = scratch_ / ("f" + std::to_string(flag) + ".txt");
+        WriteTextFile(file, "x");
+        ASSERT_TRUE(SetFileAttributesA(file.c_str(), flag));
+        EXPECT_TRUE(ForceDeleteFile(file)) << flag;
+        EXPECT_FALSE(IsFile(file)) << flag;
+    }
+}
+
+TEST_F(ShellFileOperations, ForceDeleteFileCountsAMissingFileAsDeleted) {
+    EXPECT_TRUE(ForceDeleteFile(scratch_ / "never.txt"));
+    EXPECT_TRUE(ForceDeleteFile(scratch_ / "missing\\never.txt"));
+}
+
+TEST_F(ShellFileOperations, ForceDeleteFileFailsOnALockedFileAndLeavesIt) {
+    const std::string file = scratch_ / "locked.txt";
+    WriteTextFile(file, "x");
+    LockedFile lock(file);
+    ASSERT_TRUE(lock.Locked());
+    EXPECT_FALSE(ForceDeleteFile(file));
+    EXPECT_TRUE(IsFile(file));
+}
+
+// ---- DeleteTree ----
+
+TEST_F(ShellFileOperations, DeleteTreeRemovesReadOnlyHiddenAndSystemFilesDeepInside) {
+    const std::string root = MakeTree("tree");
+    EXPECT_TRUE(DeleteTree(root));
+    EXPECT_FALSE(IsFolder(root));
+    EXPECT_TRUE(IsFolder(scratch_.Path()));
+}
+
+TEST_F(ShellFileOperations, DeleteTreeStripsTrailingBlanksThenBackslashes) {
+    const std::string variants[] = {"\\", "   ", "\\  ", "\\\\ "};
+    int n = 0;
+    for (const std::string& tail : variants) {
+        const std::string root = MakeTree("tree" + std::to_string(++n));
+        EXPECT_TRUE(DeleteTree(root + tail)) << "[" << tail << "]";
+        EXPECT_FALSE(IsFolder(root)) << "[" << tail << "]";
+    }
+}
+
+TEST_F(ShellFileOperations, DeleteTreeOfAMissingFolderFails) {
+    EXPECT_FALSE(DeleteTree(scratch_ / "missing"));
+    EXPECT_FALSE(DeleteTree(scratch_ / "missing\\deeper\\"));
+}
+
+TEST_F(ShellFileOperations, DeleteTreeStopsAtALockedFileAndKeepsItsFolderAndThoseAbove) {
+    const std::string root = MakeTree("tree");
+    const std::string locked = root + "\\sub\\deep\\locked.txt";
+    WriteTextFile(locked, "x");
+    LockedFile lock(locked);
+    ASSERT_TRUE(lock.Locked());
+
+    EXPECT_FALSE(DeleteTree(root));
+    EXPECT_TRUE(IsFile(locked));
+    EXPECT_TRUE(IsFolder(root + "\\sub\\deep"));
+    EXPECT_TRUE(IsFolder(root + "\\sub"));
+    EXPECT_TRUE(IsFolder(root));
+}
+
+TEST_F(ShellFileOperations, DeleteTreeAndEmptyFolderRefuseAPathThatStripsToNothing) {
+    // An empty path would otherwise name the current folder.
+    MakeFolder(scratch_ / "current");
+    WriteTextFile(scratch_ / "current\\keep.txt", "x");
+    char previous[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof(previous), previous);
+    ASSERT_TRUE(SetCurrentDirectoryA((scratch_ / "current").c_str()));
+    const std::string paths[] = {"", "   ", "\\", "\\\\  "};
+    for (const std::string& path : paths) {
+        EXPECT_FALSE(DeleteTree(path)) << "[" << path << "]";
+        EXPECT_FALSE(EmptyFolder(path)) << "[" << path << "]";
+    }
+    SetCurrentDirectoryA(previous);
+    EXPECT_TRUE(IsFile(scratch_ / "current\\keep.txt"));
+}
+
+// The host's name of a Windows path under Wine; "" elsewhere, and for a name
+// with blanks (host programs get their arguments split at blanks).
+std::string HostName(const std::string& windowsPath) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) return std::string();
+    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* name = unixName(wide.c_str());
+    if (name == nullptr) return std::string();
+    std::string hostName = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return hostName.find(' ') == std::string::npos ? hostName : std::string();
+}
+
+// Runs a host program under Wine and waits until done() holds.
+bool RunHostProgram(const std::string& commandLine, const std::function<bool()>& done) {
+    std::string command = commandLine;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // A host process cannot be waited for; its effect shows up instead.
+    for (int i = 0; i < 250 && !done(); ++i) Sleep(20);
+    return done();
+}
+
+// A host symbolic link to a folder; false when links cannot be made here.
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+    const std::string hostLink = HostName(link), hostTarget = HostName(target);
+    if (hostLink.empty() || hostTarget.empty()) return false;
+    return RunHostProgram("/bin/ln -s " + hostTarget + " " + hostLink, [&] {
+        DWORD attributes = Attributes(link);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    });
+}
+
+// Wine can neither remove such a link nor see through it to delete it.
+void RemoveFolderLinkOnHost(const std::string& link) {
+    const std::string hostLink = HostName(link);
+    if (!hostLink.empty())
+        RunHostProgram("/bin/rm -f " + hostLink, [&] { return Attributes(link) == INVALID_FILE_ATTRIBUTES; });
+}
+
+// A drive letter for a folder, made as Wine makes its drives: a link in the
+// prefix's dosdevices folder, removed when the object goes. Letter() is 0 when
+// no drive could be made.
+class ScratchDrive {
+public:
+    explicit ScratchDrive(const std::string& folder) {
+        const std::string hostC = HostName("C:\\"), hostFolder = HostName(folder);
+        const size_t cut = hostC.rfind("/c:");
+        if (hostFolder.empty() || cut == std::string::npos) return;
+        for (char letter = 'Q'; letter <= 'Y'; ++letter) {
+            const std::string root = std::string(1, letter) + ":\\";
+            if (GetDriveTypeA(root.c_str()) != DRIVE_NO_ROOT_DIR) continue;
+            hostDrive_ = hostC.substr(0, cut) + "/" + static_cast<char>(letter - 'A' + 'a') + ":";
+            if (RunHostProgram("/bin/ln -s " + hostFolder + " " + hostDrive_,
+                               [&] { return GetFileAttributesA(root.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+                letter_ = letter;
+            return;
+        }
+    }
+    ~ScratchDrive() {
+        if (letter_ != 0)
+            RunHostProgram("/bin/rm -f " + hostDrive_,
+                           [&] { return GetDriveTypeA(Root().c_str()) == DRIVE_NO_ROOT_DIR; });
+    }
+    char Letter() const { return letter_; }
+    std::string Root() const { return std::string(1, letter_) + ":\\"; }
+
+private:
+    std::string hostDrive_;
+    char letter_ = 0;
+};
+
+TEST_F(ShellFileOperations, DeleteTreeAndEmptyFolderNeverEnterAFolderLink) {
+    MakeFolder(scratch_ / "outside");
+    WriteTextFile(scratch_ / "outside\\precious.txt", "x");
+    MakeFolder(scratch_ / "tree");
+    MakeFolder(scratch_ / "temp");
+    if (!MakeFolderLink(scratch_ / "tree\\link", scratch_ / "outside") ||
+        !MakeFolderLink(scratch_ / "temp\\link", scratch_ / "outside"))
+        GTEST_SKIP() << "folder links cannot be made here";
+
+    DeleteTree(scratch_ / "tree");
+    EmptyFolder(scratch_ / "temp");
+    EXPECT_TRUE(IsFile(scratch_ / "outside\\precious.txt"));
+    RemoveFolderLinkOnHost(scratch_ / "tree\\link");
+    RemoveFolderLinkOnHost(scratch_ / "temp\\link");
+}
+
+TEST_F(ShellFileOperations, DeleteTreeAndEmptyFolderRefuseABareDrive) {
+    MakeFolder(scratch_ / "drive");
+    WriteTextFile(scratch_ / "drive\\keep.txt", "x");
+    ScratchDrive drive(scratch_ / "drive");
+    if (drive.Letter() == 0) GTEST_SKIP() << "no drive letter can be made here";
+    ASSERT_TRUE(IsFile(drive.Root() + "keep.txt"));
+    // "Q:\" strips to "Q:", which would name the drive's current folder, its root.
+    for (const std::string& path : {drive.Root(), drive.Root() + "  ", std::string(1, drive.Letter()) + ":"}) {
+        EXPECT_FALSE(DeleteTree(path)) << path;
+        EXPECT_FALSE(EmptyFolder(path)) << path;
+    }
+    EXPECT_TRUE(IsFile(scratch_ / "drive\\keep.txt"));
+}
+
+// ---- EmptyFolder ----
+
+TEST_F(ShellFileOperations, EmptyFolderWithTrailingBlanksEmptiesTheFolderAndKeepsIt) {
+    const std::string root = MakeTree("T");
+    EXPECT_TRUE(EmptyFolder(root + "\\   "));
+    EXPECT_TRUE(IsFolder(root));
+    EXPECT_FALSE(IsFile(root + "\\a.txt"));
+    EXPECT_FALSE(IsFolder(root + "\\sub"));
+}
+
+TEST_F(ShellFileOperations, EmptyFolderOfAMissingFolderIsTrueAndShowsNothing) {
+    MessageFormAnswer answer;
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer), 1500);
+    EXPECT_TRUE(EmptyFolder(scratch_ / "missing\\"));
+    watcher.Join();
+    EXPECT_FALSE(watcher.Seen());
+    EXPECT_FALSE(IsFolder(scratch_ / "missing"));
+}
+
+TEST_F(ShellFileOperations, EmptyFolderReportsTheFirstFileItCannotDeleteByItsName) {
+    const std::string root = scratch_ / "T";
+    MakeFolder(root);
+    WriteTextFile(root + "\\locked.txt", "x");
+    LockedFile lock(root + "\\locked.txt");
+    ASSERT_TRUE(lock.Locked());
+
+    MessageFormAnswer answer;
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    EXPECT_FALSE(EmptyFolder(root));
+    watcher.Join();
+    ASSERT_TRUE(watcher.Seen()) << "no message appeared";
+    EXPECT_EQ(answer.caption, "Informacja");
+    EXPECT_EQ(answer.message, "Nie mogę usunąć pliku: locked.txt");
+    EXPECT_TRUE(IsFile(root + "\\locked.txt"));
+    EXPECT_TRUE(IsFolder(root));
+}
+
+TEST_F(ShellFileOperations, EmptyFolderStopsSilentlyAtASubfolderItCannotRemove) {
+    const std::string root = scratch_ / "T";
+    MakeFolder(root);
+    MakeFolder(root + "\\sub");
+    WriteTextFile(root + "\\sub\\locked.txt", "x");
+    LockedFile lock(root + "\\sub\\locked.txt");
+    ASSERT_TRUE(lock.Locked());
+
+    MessageFormAnswer answer;
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer), 1500);
+    EXPECT_FALSE(EmptyFolder(root));
+    watcher.Join();
+    EXPECT_FALSE(watcher.Seen()) << answer.message;
+    EXPECT_TRUE(IsFile(root + "\\sub\\locked.txt"));
+}
+
+// ---- CopyFileTo ----
+
+struct CopyCase {
+    const char* name;
+    bool targetExists;
+    DWORD targetFlags;
+    bool overwrite;
+    bool result;
+    const char* targetAfter;  // content of the target afterwards
+};
+// ctest lists a case by its name rather than by its bytes.
+void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellCopyFileTo : public ::testing::TestWithParam<CopyCase> {
+protected:
+    ScratchFolder scratch_;
+};
+
+TEST_P(ShellCopyFileTo, CopiesOrKeepsTheTarget) {
+    const CopyCase& c = GetParam();
+    const std::string source = scratch_ / "source.txt", target = scratch_ / "target.txt";
+    WriteTextFile(source, "new");
+    if (c.targetExists) {
+        WriteTextFile(target, "old");
+        SetFileAttributesA(target.c_str(), c.targetFlags);
+    }
+    EXPECT_EQ(CopyFileTo(source, target, c.overwrite), c.result);
+    EXPECT_EQ(ReadTextFile(target), c.targetAfter);
+    EXPECT_EQ(ReadTextFile(source), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellCopyCases, ShellCopyFileTo,
+    ::testing::Values(CopyCase{"NoOverwriteOntoExisting", true, FILE_ATTRIBUTE_NORMAL, false, true, "old"},
+                      CopyCase{"NoOverwriteOntoReadOnly", true, FILE_ATTRIBUTE_READONLY, false, true, "old"},
+                      CopyCase{"NoOverwriteNoTarget", false, 0, false, true, "new"},
+                      CopyCase{"OverwriteNoTarget", false, 0, true, true, "new"},
+                      CopyCase{"OverwriteExisting", true, FILE_ATTRIBUTE_NORMAL, true, true, "new"},
+                      CopyCase{"OverwriteReadOnly", true, FILE_ATTRIBUTE_READONLY, true, true, "new"},
+                      CopyCase{"OverwriteHiddenSystem", true, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true, true,
+                               "new"}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+TEST_F(ShellFileOperations, CopyFileToAMissingFolderFailsWithoutMessage) {
+    WriteTextFile(scratch_ / "source.txt", "new");
+    EXPECT_FALSE(CopyFileTo(scratch_ / "source.txt", scratch_ / "missing\\target.txt", true));
+}
+
+TEST_F(ShellFileOperations, CopyFileToFailsOnALockedTarget) {
+    WriteTextFile(scratch_ / "source.txt", "new");
+    WriteTextFile(scratch_ / "target.txt", "old");
+    LockedFile lock(scratch_ / "target.txt");
+    ASSERT_TRUE(lock.Locked());
+    EXPECT_FALSE(CopyFileTo(scratch_ / "source.txt", scratch_ / "target.txt", true));
+}
+
+TEST_F(ShellFileOperations, CopyFileToReportsAMissingSourceAndAbandonsTheAction) {
+    const std::string source = scratch_ / "brak.exe";
+    WriteTextFile(scratch_ / "target.txt", "old");
+    MessageFormAnswer answer;
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    EXPECT_THROW(CopyFileTo(source, scratch_ / "target.txt", true), EAbort);
+    watcher.Join();
+    ASSERT_TRUE(watcher.Seen()) << "no message appeared";
+    EXPECT_EQ(answer.caption, "Uwaga");
+    EXPECT_EQ(answer.message, "Plik nie istnieje: " + source);
+    EXPECT_EQ(ReadTextFile(scratch_ / "target.txt"), "old");
+}
+
+TEST_F(ShellFileOperations, CopyFileToWithoutOverwriteDoesNotLookAtTheSourceWhenTheTargetExists) {
+    WriteTextFile(scratch_ / "target.txt", "old");
+    MessageFormAnswer answer;
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer), 1500);
+    EXPECT_TRUE(CopyFileTo(scratch_ / "brak.exe", scratch_ / "target.txt", false));
+    watcher.Join();
+    EXPECT_FALSE(watcher.Seen()) << answer.message;
+}
+
+}  // namespace
+}  // namespace devudo::test

@@ -1,0 +1,153 @@
+// Shell links written for real and read back through the shell's own link
+// object: target, working folder, and nothing else set.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "shell/Shortcuts.h"
+#include "shell/SpecialFolders.h"
+#include "shell/WinHandles.h"
+#include "support/LinkFileReader.h"
+#include "support/ShellTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+struct LinkContents {
+    bool loaded = false;
+    std::string path;
+    std::string workingFolder;
+    std::string arguments;
+    std::string description;
+    std::string iconLocation;
+    WORD hotKey = 0xFFFF;
+};
+
+LinkContents ReadLink(const std::string& linkPath) {
+    LinkContents contents;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
+        return contents;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return contents;
+    std::wstring wide(linkPath.begin(), linkPath.end());
+    if (FAILED(file->Load(wide.c_str(), STGM_READ))) return contents;
+    contents.loaded = true;
+    char text[MAX_PATH + 1] = {};
+    link->GetPath(text, sizeof(text), nullptr, SLGP_RAWPATH);
+    contents.path = text;
+    text[0] = '\0';
+    link->GetWorkingDirectory(text, sizeof(text));
+    contents.workingFolder = text;
+    text[0] = '\0';
+    link->GetArguments(text, sizeof(text));
+    contents.arguments = text;
+    text[0] = '\0';
+    link->GetDescription(text, sizeof(text));
+    contents.description = text;
+    text[0] = '\0';
+    int icon = 0;
+    link->GetIconLocation(text, sizeof(text), &icon);
+    contents.iconLocation = text;
+    link->GetHotkey(&contents.hotKey);
+    return contents;
+}
+
+class ShellShortcuts : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(com_.Succeeded()); }
+    ComInitialization com_;
+    ScratchFolder scratch_;
+};
+
+TEST_F(ShellShortcuts, DesktopLinkLosesWhatFollowsTheLastDotOfItsName) {
+    const std::string desktop = SpecialFolderPath(CSIDL_DESKTOP);
+    ASSERT_FALSE(desktop.empty());
+    MakeFolder(scratch_ / "Vostrel");
+    const std::string target = scratch_ / "Vostrel\\vostrel.exe";
+    WriteTextFile(target, "MZ");
+    const std::string linkPath = desktop + "Vostrel 2.lnk";
+    DeleteFileA(linkPath.c_str());
+
+    EXPECT_TRUE(CreateShortcut(CSIDL_DESKTOP, target, "Vostrel 2.0"));
+    LinkContents link = ReadLink(linkPath);
+    const LinkFileFields bytes = ReadLinkFile(linkPath);  // the same, read without the shell
+    DeleteFileA(linkPath.c_str());
+    EXPECT_FALSE(IsFile(desktop + "Vostrel 2.0.lnk"));
+    ASSERT_TRUE(bytes.read) << linkPath;
+    EXPECT_EQ(bytes.localPath, target);
+    EXPECT_EQ(bytes.workingFolder, scratch_ / "Vostrel");
+    ASSERT_TRUE(link.loaded) << linkPath;
+    EXPECT_EQ(link.path, target);
+    EXPECT_EQ(link.workingFolder, scratch_ / "Vostrel");
+    // Nothing else is set on the link.
+    EXPECT_EQ(link.arguments, "");
+    EXPECT_EQ(link.description, "");
+    EXPECT_EQ(link.iconLocation, "");
+    EXPECT_EQ(link.hotKey, 0);
+}
+
+TEST_F(ShellShortcuts, ExistingLinkIsOverwritten) {
+    const std::string linkPath =
+        SpecialFolderPath(CSIDL_DESKTOP) + "devudo-overwrite-" + std::to_string(GetCurrentProcessId()) + ".lnk";
+    MakeFolder(scratch_ / "one");
+    MakeFolder(scratch_ / "two");
+    const std::string linkName = linkPath.substr(linkPath.rfind('\\') + 1);
+    EXPECT_TRUE(CreateShortcut(CSIDL_DESKTOP, scratch_ / "one\\first.exe", linkName));
+    EXPECT_TRUE(CreateShortcut(CSIDL_DESKTOP, scratch_ / "two\\second.exe", linkName));
+    LinkContents link = ReadLink(linkPath);
+    DeleteFileA(linkPath.c_str());
+    ASSERT_TRUE(link.loaded);
+    EXPECT_EQ(link.path, scratch_ / "two\\second.exe");
+    EXPECT_EQ(link.workingFolder, scratch_ / "two");
+}
+
+TEST_F(ShellShortcuts, FolderLinkIsNamedAfterTheTargetWithOrWithoutTrailingBackslash) {
+    MakeFolder(scratch_ / "Menu");
+    for (const std::string& folder : {scratch_ / "Menu", scratch_ / "Menu\\"}) {
+        DeleteFileA((scratch_ / "Menu\\app.lnk").c_str());
+        EXPECT_TRUE(CreateFolderShortcut(folder, "C:\\P\\app.exe")) << folder;
+        LinkContents link = ReadLink(scratch_ / "Menu\\app.lnk");
+        ASSERT_TRUE(link.loaded) << folder;
+        EXPECT_EQ(link.path, "C:\\P\\app.exe");
+        EXPECT_EQ(link.workingFolder, "C:\\P");
+    }
+}
+
+TEST_F(ShellShortcuts, LinkIntoAMissingFolderFails) {
+    EXPECT_FALSE(CreateFolderShortcut(scratch_ / "missing", "C:\\P\\app.exe"));
+    EXPECT_FALSE(IsFolder(scratch_ / "missing"));
+}
+
+TEST_F(ShellShortcuts, UnresolvedFolderWritesNothingAnywhere) {
+    // The link must not land in the current folder when the special folder is unknown.
+    char previous[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof(previous), previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(scratch_.Path().c_str()));
+    bool shortcut = CreateShortcut(0x00FF, "C:\\P\\app.exe", "lost.exe");
+    bool folderShortcut = CreateFolderShortcut("", "C:\\P\\lost2.exe");
+    SetCurrentDirectoryA(previous);
+    EXPECT_FALSE(shortcut);
+    EXPECT_FALSE(folderShortcut);
+    EXPECT_FALSE(IsFile(scratch_ / "lost.lnk"));
+    EXPECT_FALSE(IsFile(scratch_ / "lost2.lnk"));
+}
+
+TEST(ShellShortcutWorkingFolder, IsTheTextBeforeTheTargetsLastBackslash) {
+    const struct {
+        const char* target;
+        const char* folder;
+    } cases[] = {
+        {"C:\\P\\app.exe", "C:\\P"},
+        {"C:\\Program Files\\Tarvelo\\v 2.0\\app.exe", "C:\\Program Files\\Tarvelo\\v 2.0"},
+        {"C:\\app.exe", "C:"},
+        {"\\\\serwer\\udział\\app.exe", "\\\\serwer\\udział"},
+        {"app.exe", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortcutWorkingFolder(c.target), c.folder) << c.target;
+}
+
+}  // namespace
+}  // namespace devudo::test

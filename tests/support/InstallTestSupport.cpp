@@ -1,0 +1,237 @@
+#include "support/InstallTestSupport.h"
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "app/ControlIds.h"
+#include "common/Stream.h"
+#include "container/Payload.h"
+#include "shell/WinHandles.h"
+#include "support/LinkFileReader.h"
+#include "support/ShellTestSupport.h"
+#include "support/WinTestSupport.h"
+
+namespace devudo::test {
+
+std::string InstallerPackageBytes(const TInstallerPackage& package) {
+    TMemoryStream stream;
+    PackageWriter writer(stream);
+    WriteInstallerPackage(writer, package);
+    return stream.Bytes();
+}
+
+std::string UninstallerPackageBytes(const TUninstallerPackage& package) {
+    TMemoryStream stream;
+    PackageWriter writer(stream);
+    WriteUninstallerPackage(writer, package);
+    return stream.Bytes();
+}
+
+int32_t WriteProgramWithPackage(const std::string& path, const std::string& bareBytes,
+                                const std::string& packageBytes) {
+    {
+        FileStream file(path, FileStream::Access::Create);
+        file.WriteString(bareBytes);
+        file.Close();
+    }
+    TPayload payload(path);
+    payload.SetPayloadFromString(packageBytes);
+    return payload.PackageStart();
+}
+
+TUninstallerPackage ReadUninstallerFile(const std::string& path) {
+    TPayload payload(path);
+    if (!payload.HasPayload()) return TUninstallerPackage{"<none>", ""};
+    FileStream in(path, FileStream::Access::Read);
+    in.Seek(payload.PackageStart());
+    PackageReader reader(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
+    return ReadUninstallerPackage(reader);
+}
+
+std::string BareProgramBytes(const std::string& path) {
+    TPayload payload(path);
+    FileStream in(path, FileStream::Access::Read);
+    const int64_t size = payload.HasPayload() ? payload.PackageStart() : in.Size();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.ReadExact(&bytes[0], bytes.size());
+    return bytes;
+}
+
+bool RegKeyExists(HKEY root, const std::string& path) {
+    UniqueRegKey key;
+    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
+
+std::optional<std::string> RegString(HKEY root, const std::string& path, const std::string& name) {
+    UniqueRegKey key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::nullopt;
+    std::vector<char> data(size + 1, '\0');
+    RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    return std::string(data.data());
+}
+
+std::optional<DWORD> RegDword(HKEY root, const std::string& path, const std::string& name) {
+    UniqueRegKey key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, value = 0, size = sizeof(value);
+    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return std::nullopt;
+    return value;
+}
+
+void SetRegString(HKEY root, const std::string& path, const std::string& name, const std::string& value) {
+    UniqueRegKey key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) !=
+        ERROR_SUCCESS)
+        throw std::runtime_error("cannot create key " + path);
+    RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+}
+
+void DeleteRegTree(HKEY root, const std::string& path) {
+    if (path.empty()) return;
+    RegDeleteTreeA(root, path.c_str());
+    RegDeleteKeyA(root, path.c_str());
+}
+
+LinkTarget ReadLink(const std::string& linkPath) {
+    LinkTarget result;
+    ComInitialization com;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
+        return result;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return result;
+    int length = MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide.data(), length);
+    if (FAILED(file->Load(wide.data(), STGM_READ))) return result;
+    result.loaded = true;
+    char text[MAX_PATH + 1] = {};
+    link->GetPath(text, sizeof(text), nullptr, SLGP_RAWPATH);
+    result.path = text;
+    text[0] = '\0';
+    link->GetWorkingDirectory(text, sizeof(text));
+    result.workingFolder = text;
+    return result;
+}
+
+LinkTarget ReadLinkFileBytes(const std::string& linkPath) {
+    const LinkFileFields fields = ReadLinkFile(linkPath);
+    return LinkTarget{fields.read, fields.localPath, fields.workingFolder};
+}
+
+std::string UniqueWord(const std::string& prefix) {
+    static int counter = 0;
+    return prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+}
+
+StartedCopy::StartedCopy(const std::string& path, const std::string& packageBytes) {
+    MakeProgramCopy(path, packageBytes);
+    Start(path);
+}
+
+StartedCopy::StartedCopy(const std::string& path) { Start(path); }
+
+void StartedCopy::Start(const std::string& path) {
+    std::string commandLine = "\"" + path + "\"";
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return;
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    processId_ = info.dwProcessId;
+    window_ = WaitForTopWindow(processId_, "TForm1", 20000);
+}
+
+StartedCopy::~StartedCopy() {
+    if (process_ == nullptr) return;
+    if (!exited_) {
+        if (window_ != nullptr && IsWindow(window_)) PostMessageA(window_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) {
+            TerminateProcess(process_, 99);
+            WaitForSingleObject(process_, 5000);
+        }
+    }
+    CloseHandle(process_);
+}
+
+HWND StartedCopy::Control(int id) const { return FindControl(window_, id); }
+std::string StartedCopy::Text(int id) const { return ControlText(Control(id)); }
+
+int StartedCopy::FrontPage() const {
+    return FrontChildId(window_, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST});
+}
+
+void StartedCopy::Click(int id) const { PostMessageA(Control(id), BM_CLICK, 0, 0); }
+
+void StartedCopy::SetText(int id, const std::string& text) const {
+    SendMessageA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool StartedCopy::WaitForText(int id, const std::string& text, DWORD milliseconds) const {
+    return WaitUntil([&] { return Text(id) == text; }, milliseconds);
+}
+
+namespace {
+
+struct DialogSearch {
+    DWORD processId;
+    HWND mainWindow;
+    const std::string* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || window == search->mainWindow || !IsWindowVisible(window)) return TRUE;
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (*search->className != name) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND StartedCopy::WaitForDialog(const std::string& className, DWORD milliseconds) const {
+    DialogSearch search{processId_, window_, &className, nullptr};
+    WaitUntil([&] {
+        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, milliseconds);
+    return search.found;
+}
+
+bool StartedCopy::WaitForExit(DWORD milliseconds) {
+    if (process_ == nullptr) return false;
+    exited_ = WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0;
+    return exited_;
+}
+
+std::string MessageFormText(HWND dialog) { return ControlText(FindControl(dialog, 11)); }
+
+void PressMessageFormButton(HWND dialog, int buttonId) {
+    PostMessageA(FindControl(dialog, buttonId), BM_CLICK, 0, 0);
+}
+
+std::string MessageBoxText(HWND box) { return ControlText(FindControl(box, 0xFFFF)); }
+
+void PressMessageBoxOk(HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }
+
+}  // namespace devudo::test
