@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/installer/BackgroundPackageCheck.h"
 #include "app/ui/Application.h"
 #include "app/ControlIds.h"
 #include "common/Errors.h"

@@ -173,6 +173,12 @@ private:
     bool installFinished_ = false;
     bool uninstallRunning_ = false;
     std::shared_ptr<class TRegistryOwnership> registryOwnership_;
+    // The whole-package check started with the installer; "Instaluj" waits for
+    // it (waitingForCheck_), and a close asked meanwhile ends the wait.
+    std::unique_ptr<class TBackgroundPackageCheck> packageCheck_;
+    bool waitingForCheck_ = false;
+    bool closeWhileWaiting_ = false;
+    void WaitForPackageCheck();
 };
 
 }  // namespace devudo

@@ -20,6 +20,8 @@ public:
     // for a package in a file, the stream's size for one in memory).
     PackageReader(Stream& in, int64_t packageEnd);
 
+    // The absolute position of the next byte to read.
+    int64_t Position() const { return position_; }
     // Bytes left before the package's end.
     int64_t Remaining() const { return end_ - position_; }
 

@@ -2,6 +2,8 @@
 set(DEVUDO_CONTAINER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AppendedPackage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Package.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PackageCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PackageNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PackageReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PackageWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Payload.cpp

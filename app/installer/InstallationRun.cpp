@@ -9,7 +9,7 @@
 #include "app/installer/CommandExecution.h"
 #include "app/installer/RegistryEntryWriter.h"
 #include "app/core/CommandLineFields.h"
-#include "app/core/InstalledFileName.h"
+#include "container/PackageNames.h"
 #include "app/core/UninstallRecord.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
@@ -284,7 +284,9 @@ bool TInstallation::RunInstallCommands(PackageReader& reader) {
     const std::string text = ReplacePlaceholders(ReadCommands(reader), installationFolder_, in_.SystemFolder);
     for (const std::string& line : InstallCommandLines(text)) {
         ui_.LogStep("Uruchamiam " + line + " .... ", true);
-        ui_.LogStep(ExecuteCommandLine(line) ? kOk : "niepowodzenie", false);
+        const bool succeeded = ExecuteCommandLine(line);
+        ui_.LogStep(succeeded ? kOk : "niepowodzenie", false);
+        ui_.StepFinished(succeeded ? TStepOutcome::Ok : TStepOutcome::Failed);
         // The window does not respond during the pause.
         Sleep(kCommandPause);
         ui_.ProcessMessages();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/core/RegistryOwnership.h"
+#include "app/core/StepOutcome.h"
 
 namespace devudo {
 
@@ -47,6 +48,8 @@ public:
     // newLine: the text becomes a new last line (and the newest lines are kept in
     // view); otherwise it is appended to the last line. Pumps pending messages.
     virtual void LogStep(const std::string& text, bool newLine) = 0;
+    // The outcome of the step on the last line (an install command's result).
+    virtual void StepFinished(TStepOutcome) {}
     virtual void ProcessMessages() = 0;
     virtual bool CancelRequested() = 0;
     virtual void SetBusy(bool busy) = 0;

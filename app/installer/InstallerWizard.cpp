@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include "app/ui/Application.h"
+#include "app/installer/BackgroundPackageCheck.h"
 #include "app/installer/FolderBrowser.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/InstallationRun.h"
 #include "app/Unit1.h"
+#include "common/Errors.h"
 #include "common/Stream.h"
 #include "dialogs/mojeDialog.h"
 
@@ -16,6 +18,9 @@ namespace {
 
 const char* const kCancelQuestion = "Anulować instalację ?";
 const char* const kFinishCaption = "Zakończ";
+const char* const kInstallCaption = "Instaluj";
+// How often the wait for the package check shows its progress.
+constexpr DWORD kCheckPollMs = 50;
 
 // The progress page as the installation run sees it.
 class TWizardRunUi : public IInstallationUi {
@@ -96,7 +101,9 @@ void TForm1::BCancelClick() {
 
 void TForm1::BOK2Click() {
     // Only an installer runs; in the other roles the page is never in front.
-    if (Mode() != TProgramMode::Installer || installRunning_ || installFinished_) return;
+    if (Mode() != TProgramMode::Installer || installRunning_ || installFinished_ || waitingForCheck_) return;
+    // Nothing is written from a package that is damaged anywhere.
+    WaitForPackageCheck();
     const std::string folder = GetControlText(EFolder);
     if (!EnsureChosenFolder(folder)) ShowError(FolderNotCreatedText(folder));
     PanelInst->BringToFront();
@@ -113,7 +120,46 @@ void TForm1::BZakClick() {
     if (installRunning_ && !CancelRequested && Confirm(kCancelQuestion)) CancelRequested = true;
 }
 
+void TForm1::WaitForPackageCheck() {
+    if (!packageCheck_) {
+        if (!Payload) Payload = std::make_unique<TPayload>(exePath_);
+        packageCheck_ =
+            std::make_unique<TBackgroundPackageCheck>(exePath_, Payload->PackageStart(), Payload->PackageLength());
+    }
+    if (!packageCheck_->Finished()) {
+        waitingForCheck_ = true;
+        closeWhileWaiting_ = false;
+        EnableWindow(BOK2, FALSE);
+        Application().SetBusyCursor(true);
+        while (!packageCheck_->Finished() && !closeWhileWaiting_) {
+            SetControlText(BOK2, "Pakiet: " + std::to_string(packageCheck_->Percent()) + "%");
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kCheckPollMs, QS_ALLINPUT);
+            Application().ProcessMessages();
+        }
+        Application().SetBusyCursor(false);
+        SetControlText(BOK2, kInstallCaption);
+        EnableWindow(BOK2, TRUE);
+        waitingForCheck_ = false;
+        if (closeWhileWaiting_) {
+            PostMessageA(Handle(), WM_CLOSE, 0, 0);
+            throw EAbort();
+        }
+    }
+    try {
+        packageCheck_->RethrowFailure();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
+}
+
 bool TForm1::FormCloseQuery() {
+    if (waitingForCheck_) {
+        // The wait ends and closes the window itself.
+        closeWhileWaiting_ = true;
+        return false;
+    }
     if (uninstallRunning_) return false;
     // The close box during an installation asks as the progress page's
     // "Anuluj" does; the run stops at its next check point and the window stays.

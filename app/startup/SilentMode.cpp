@@ -16,6 +16,7 @@
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/AppendedPackage.h"
+#include "container/PackageCheck.h"
 #include "container/Payload.h"
 #include "dialogs/DialogRedirect.h"
 #include "shell/SpecialFolders.h"
@@ -24,13 +25,11 @@ namespace devudo {
 
 namespace {
 
-const char* const kFailureMark = "niepowodzenie";
+const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
 const char* const kUsage =
     "Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n"
     "        deinst.exe /S";
-
-bool ContainsFailure(const std::string& line) { return line.find(kFailureMark) != std::string::npos; }
 
 // The installation run's log, a line at a time on the console.
 class TConsoleInstallationUi : public IInstallationUi {
@@ -45,6 +44,9 @@ public:
             open_ = true;
         }
         line_ += text;
+    }
+    void StepFinished(TStepOutcome outcome) override {
+        if (outcome == TStepOutcome::Failed) failed_ = true;
     }
     void ProcessMessages() override {}
     bool CancelRequested() override { return false; }
@@ -63,7 +65,6 @@ public:
 private:
     void Flush() {
         if (!open_) return;
-        if (ContainsFailure(line_)) failed_ = true;
         console_.Line(line_);
         line_.clear();
         open_ = false;
@@ -83,15 +84,22 @@ public:
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines_.at(static_cast<size_t>(index)) = text; }
     void ShowLine(int) override {}
+    void StepFinished(TStepOutcome outcome) override {
+        if (outcome == TStepOutcome::Failed) failed_ = true;
+    }
     void RunFinished() override {}
     const std::vector<std::string>& Lines() const { return lines_; }
+    bool SomethingFailed() const { return failed_; }
 
 private:
     std::vector<std::string> lines_;
+    bool failed_ = false;
 };
 
 int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                   const std::string& exePath, TConsole& console) {
+    // A damaged package installs nothing: it is checked whole before the first write.
+    CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength());
     std::string folder = arguments.HasFolder ? arguments.Folder : ProposedInstallFolder();
     if (!EnsureChosenFolder(folder)) {
         console.ErrorLine(FolderNotCreatedText(folder));
@@ -117,13 +125,9 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
 int SilentUninstall(const TPackageHead& head, TConsole& console) {
     TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record));
     ExecuteUninstall(head.Uninstaller.Title, ui);
-    bool failed = false;
-    for (const std::string& line : ui.Lines()) {
-        if (line.compare(0, 2, "> ") != 0) continue;
-        console.Line(line);
-        if (ContainsFailure(line)) failed = true;
-    }
-    return failed ? kExitPartial : kExitOk;
+    for (const std::string& line : ui.Lines())
+        if (line.compare(0, 2, "> ") == 0) console.Line(line);
+    return ui.SomethingFailed() ? kExitPartial : kExitOk;
 }
 
 }  // namespace
@@ -131,13 +135,25 @@ int SilentUninstall(const TPackageHead& head, TConsole& console) {
 bool RunSilentIfAsked(const std::string& exePath, const std::string& commandLine, int& exitCode) {
     TSilentArguments arguments = ParseSilentArguments(ArgumentsTail(commandLine));
     if (!arguments.Silent) return false;
-    TPayload payload(exePath);
-    if (!payload.HasPayload()) return false;
 
     // Lives to the end of the process: the exit work may still report.
     static TConsole console;
     // Nothing may wait for a person: a message box becomes a line on the error stream.
-    RedirectDialogsToConsole([&console](const std::string& text) { console.ErrorLine(text); });
+    RedirectDialogsToConsole([](const std::string& text) { console.ErrorLine(text); });
+    // Without a readable package there is nothing to run silently, and no
+    // window may open instead.
+    std::unique_ptr<TPayload> found;
+    try {
+        found = std::make_unique<TPayload>(exePath);
+    } catch (const std::exception& error) {
+        console.ErrorLine(error.what());
+    }
+    if (!found || !found->HasPayload()) {
+        console.ErrorLine(kNoPackage + exePath);
+        exitCode = kExitNoPackage;
+        return true;
+    }
+    const TPayload& payload = *found;
     if (!arguments.Error.empty()) {
         console.ErrorLine(arguments.Error);
         console.ErrorLine(kUsage);

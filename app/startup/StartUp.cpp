@@ -2,6 +2,7 @@
 // file, and the filling of the window for that role.
 #include <shlobj.h>
 
+#include "app/installer/BackgroundPackageCheck.h"
 #include "app/installer/InstallFolder.h"
 #include "app/ui/Application.h"
 #include "app/ui/RichEditText.h"
@@ -37,6 +38,9 @@ void TForm1::FormCreate() {
         ReadUninstallerHead(reader);
     } else if (kind == kInstallerPackageKind) {
         mode_ = TProgramMode::Installer;
+        // Checked while the user reads the licence and chooses the folder.
+        packageCheck_ =
+            std::make_unique<TBackgroundPackageCheck>(exePath_, Payload->PackageStart(), Payload->PackageLength());
         ReadInstallerHead(reader);
     }
     // Any other kind has no layout: the window keeps its design-time texts.

@@ -8,7 +8,8 @@ namespace devudo {
 namespace {
 
 TRemovalResult RemoveKey(TRegistry& registry, const std::string& keyPath) {
-    if (!registry.KeyExists(keyPath) || !registry.OpenKey(std::string(), false)) return TRemovalResult::Missing;
+    if (!registry.KeyExists(keyPath)) return TRemovalResult::Missing;
+    if (!registry.OpenKey(std::string(), false)) return TRemovalResult::Denied;
     // DeleteKey closes the opened root before it deletes.
     return registry.DeleteKey(keyPath) ? TRemovalResult::Removed : TRemovalResult::Failed;
 }
@@ -17,8 +18,9 @@ TRemovalResult RemoveValue(HKEY root, const std::string& keyPath, const std::str
     std::string path = keyPath;
     if (!path.empty() && path[0] == '\\') path.erase(0, 1);
     UniqueRegKey key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS)
-        return TRemovalResult::Missing;
+    const LONG opened = RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive());
+    if (opened == ERROR_ACCESS_DENIED) return TRemovalResult::Denied;
+    if (opened != ERROR_SUCCESS) return TRemovalResult::Missing;
     if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return TRemovalResult::Missing;
     return RegDeleteValueA(key.Get(), valueName.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed

@@ -5,13 +5,17 @@
 
 namespace devudo {
 
-enum class TRemovalResult { Removed, Failed, Missing };
+// Denied: the entry is there, but its key cannot be opened with full access
+// (a machine-wide key without administrator rights).
+enum class TRemovalResult { Removed, Failed, Missing, Denied };
 
 // A key entry: when the key exists below the root and the root can be opened
 // with full access, the key goes with everything below it (Failed when the key
-// itself could not be deleted); otherwise Missing.
+// itself could not be deleted); Denied when the root cannot be opened so;
+// otherwise Missing.
 // A value entry: when its key exists and can be opened with full access and the
-// value is there, only that value goes; otherwise Missing. The key stays.
+// value is there, only that value goes; Denied when the key is refused to full
+// access; otherwise Missing. The key stays.
 // The registry's root is set to the entry's root.
 TRemovalResult RemoveRecordedRegistryEntry(TRegistry& registry, const TRecordedRegistryEntry& entry);
 

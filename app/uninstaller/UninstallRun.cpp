@@ -26,6 +26,7 @@ constexpr TStepTexts kFolderStep{" - usuwam folder ... ", " folder nie istnieje"
 constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
 
 const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
+TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
 
 class TUninstallation {
 public:
@@ -51,6 +52,16 @@ private:
         return lines;
     }
 
+    void Finish(int index, const std::string& marked, bool succeeded) {
+        ui_.ReplaceLine(index, marked + ResultText(succeeded));
+        ui_.StepFinished(Outcome(succeeded));
+    }
+
+    void FinishMissing(int index, const std::string& line) {
+        ui_.ReplaceLine(index, line);
+        ui_.StepFinished(TStepOutcome::Missing);
+    }
+
     // Replaces the line by "> " + entry + step text; returns that text.
     std::string Mark(int index, const std::string& entry, const char* stepText) {
         std::string marked = "> " + entry + stepText;
@@ -64,7 +75,7 @@ private:
             const std::string line = ui_.Line(i);
             ui_.ShowLine(i);
             const std::string marked = Mark(i, line, " ... ");
-            ui_.ReplaceLine(i, marked + ResultText(ExecuteCommandLine(line)));
+            Finish(i, marked, ExecuteCommandLine(line));
             ui_.ShowLine(i);
             Sleep(kCommandPause);
             ui_.ShowLine(i + 1);
@@ -74,10 +85,10 @@ private:
     void RemoveFile(int index, const std::string& entry, const TStepTexts& texts) {
         const std::string marked = Mark(index, entry, texts.step);
         if (FileExists(entry)) {
-            ui_.ReplaceLine(index, marked + ResultText(DeleteFileA(entry.c_str()) != 0));
+            Finish(index, marked, DeleteFileA(entry.c_str()) != 0);
             ui_.ShowLine(index);
         } else {
-            ui_.ReplaceLine(index, marked + texts.missing);
+            FinishMissing(index, marked + texts.missing);
         }
     }
 
@@ -115,10 +126,10 @@ private:
         const std::string marked = Mark(index, entry, kFolderStep.step);
         // Only an empty folder goes; the folders above it stay.
         if (FolderExists(entry)) {
-            ui_.ReplaceLine(index, marked + ResultText(RemoveDirectoryA(entry.c_str()) != 0));
+            Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
             ui_.ShowLine(index);
         } else {
-            ui_.ReplaceLine(index, marked + kFolderStep.missing);
+            FinishMissing(index, marked + kFolderStep.missing);
         }
     }
 
@@ -135,9 +146,14 @@ private:
             const TRemovalResult result =
                 RemoveRecordedRegistryEntry(registry, ResolveRecordedRegistryEntry(entry, root));
             if (result == TRemovalResult::Missing) {
+                FinishMissing(l, marked + kRegistryStep.missing);
+            } else if (result == TRemovalResult::Denied) {
+                // The line reads as the key were absent, but the product's
+                // entry is still there: the step failed.
                 ui_.ReplaceLine(l, marked + kRegistryStep.missing);
+                ui_.StepFinished(TStepOutcome::Failed);
             } else {
-                ui_.ReplaceLine(l, marked + ResultText(result == TRemovalResult::Removed));
+                Finish(l, marked, result == TRemovalResult::Removed);
                 ui_.ShowLine(l);
             }
             ui_.ShowLine(l + 1);

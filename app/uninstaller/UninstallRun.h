@@ -7,6 +7,8 @@
 // through IUninstallUi, which the uninstaller page implements.
 #include <string>
 
+#include "app/core/StepOutcome.h"
+
 namespace devudo {
 
 class IUninstallUi {
@@ -22,6 +24,8 @@ public:
     // Brings the line to the top of the view as far as it goes, then pumps
     // pending messages.
     virtual void ShowLine(int index) = 0;
+    // The outcome of the step on a marked line, after the line shows it.
+    virtual void StepFinished(TStepOutcome) {}
     // The run has ended: it cannot be started again.
     virtual void RunFinished() = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/InstalledFileName.h"
 
 namespace devudo {
 namespace {
@@ -116,18 +115,6 @@ TEST(RegistryOwnership, AnEarlierRecordCountsAsTheProducts) {
     EXPECT_TRUE(owned.OwnsKey(R::LocalMachine,
                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel"));
     EXPECT_FALSE(owned.OwnsKey(R::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
-}
-
-TEST(InstalledFileName, OnlyBareNamesStayInTheInstallationFolder) {
-    for (const char* good : {"app.exe", "readme", ".hidden", "a..b", "Żółw 2.0.txt", "..."}) {
-        SCOPED_TRACE(good);
-        EXPECT_TRUE(IsBareFileName(good));
-    }
-    for (const char* bad : {"", ".", "..", "..\\evil.txt", "sub\\a.txt", "a/b", "../x", "C:evil.txt",
-                            "a.txt:stream", "\\\\server\\share\\x", "\\rooted"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(IsBareFileName(bad));
-    }
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The outcome of one step of a long run, reported as data beside the log line
+// that shows it, so that whoever counts failures never reads the log's words.
+namespace devudo {
+
+enum class TStepOutcome {
+    Ok,
+    Missing,  // the item was not there: nothing to do, not a failure
+    Failed,
+};
+
+}  // namespace devudo

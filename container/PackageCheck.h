@@ -1,0 +1,44 @@
+#pragma once
+// The whole installer package checked before the first write: every count it
+// holds, and every blob inflating exactly to its end with a good Adler-32. A
+// download that was cut short or corrupted is refused before anything is
+// installed from it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "container/PackageReader.h"
+
+namespace devudo {
+
+// One blob of the package: where its stream starts, its count, its field name.
+struct TBlobSpan {
+    int64_t Start = 0;
+    int32_t Count = 0;
+    std::string Field;
+};
+
+// The installer package's layout, walked front to back as the installation run
+// reads it, without inflating: counts checked against what is left, texts read.
+// Returns the package's blobs in package order (empty ones included).
+std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader);
+
+struct TPackageCheckOptions {
+    // Workers that inflate blobs side by side; 0: one per processor.
+    unsigned Threads = 0;
+    // Called from the workers with the compressed bytes checked so far and
+    // the package's total; must be safe to call from any thread.
+    std::function<void(int64_t done, int64_t total)> Progress;
+    // Set from outside to stop the check early; it then ends with EAbort.
+    const std::atomic<bool>* Stop = nullptr;
+};
+
+// Checks the installer package that lies at start, length bytes long, in the
+// file at path. Throws the failure that comes first in package order (its
+// message names the field), or EAbort when stopped.
+void CheckInstallerPackage(const std::string& path, int64_t start, int64_t length,
+                           const TPackageCheckOptions& options = {});
+
+}  // namespace devudo

@@ -1,0 +1,189 @@
+#include "container/PackageCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+
+#include "common/Blob.h"
+#include "common/Errors.h"
+#include "container/Package.h"
+#include "support/TestFiles.h"
+
+namespace devudo {
+namespace {
+
+using test::ScratchDir;
+using test::WriteAll;
+
+// Random bytes do not shrink: their blobs are long, so a worker is still busy
+// on one while another reaches a later one.
+std::string Noise(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+TInstallerPackage Sample() {
+    TInstallerPackage p;
+    p.Title = "Vostrel";
+    p.MasterRoot = "Tarvelo\\Vostrel";
+    p.Licence = "Licencja";
+    p.ShortcutName = "Vostrel";
+    for (int i = 0; i < 6; ++i) {
+        TPackageFile file;
+        file.Name = "plik" + std::to_string(i) + ".dat";
+        file.Contents = i % 2 == 0 ? Noise(200000, i) : std::string(100000 + i, 'a');
+        p.Files.push_back(file);
+    }
+    p.Files.push_back(TPackageFile{});  // an empty file: no stream
+    p.Files.back().Name = "pusty.txt";
+    p.RegistryText = "HKEY_CURRENT_USER\\Software\\Tarvelo=x\r\n";
+    p.Commands = "CREATE | <root>x.txt";
+    p.UninstallCommands = "DEL | <root>x.txt";
+    return p;
+}
+
+std::string PackageBytes(const TInstallerPackage& package) {
+    TMemoryStream out;
+    PackageWriter writer(out);
+    WriteInstallerPackage(writer, package);
+    return out.Bytes();
+}
+
+// Flips the last byte of a blob's stream (its Adler-32) found by its content.
+void BreakBlobOf(std::string& bytes, const std::string& content) {
+    const std::string blob = CompressString(content);
+    const size_t at = bytes.find(blob);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + blob.size() - 1] ^= 0x5A;
+}
+
+// The package placed behind some program bytes in a file, as in an installer.
+struct PackageInFile {
+    ScratchDir dir;
+    std::string path = dir.File("inst.exe");
+    int64_t start = 777;
+    int64_t length = 0;
+    explicit PackageInFile(const std::string& package) {
+        WriteAll(path, std::string(static_cast<size_t>(start), 'P') + package + "trailer");
+        length = static_cast<int64_t>(package.size());
+    }
+    void Check(unsigned threads) const {
+        TPackageCheckOptions options;
+        options.Threads = threads;
+        CheckInstallerPackage(path, start, length, options);
+    }
+};
+
+std::string FailureOf(const PackageInFile& file, unsigned threads) {
+    try {
+        file.Check(threads);
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "<no failure>";
+}
+
+TEST(PackageCheck, ASoundPackagePassesWithAnyNumberOfWorkers) {
+    const TInstallerPackage package = Sample();
+    PackageInFile file(PackageBytes(package));
+    for (unsigned threads : {1u, 2u, 4u, 16u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_NO_THROW(file.Check(threads));
+    }
+}
+
+TEST(PackageCheck, ListsEveryBlobInPackageOrder) {
+    const std::string bytes = PackageBytes(Sample());
+    TMemoryStream in(bytes);
+    PackageReader reader(in, in.Size());
+    const std::vector<TBlobSpan> spans = ListInstallerBlobs(reader);
+    ASSERT_EQ(spans.size(), 2u + 7u + 3u);
+    EXPECT_EQ(spans[0].Field, field::Banner);
+    EXPECT_EQ(spans[0].Count, 0);
+    EXPECT_EQ(spans[2].Field, field::FileContents(1));
+    EXPECT_EQ(spans[8].Count, 0);  // the empty file
+    EXPECT_EQ(spans.back().Field, field::UninstallCommands);
+    EXPECT_EQ(reader.Remaining(), 0);
+    // Each span is one whole zlib stream.
+    for (const TBlobSpan& span : spans) {
+        if (span.Count == 0) continue;
+        EXPECT_NO_THROW(DecompressString(bytes.substr(static_cast<size_t>(span.Start), static_cast<size_t>(span.Count))))
+            << span.Field;
+    }
+}
+
+TEST(PackageCheck, DamageAnywhereIsFoundAndNamed) {
+    const TInstallerPackage sample = Sample();
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"the last file's Adler-32", [&](std::string& b) { BreakBlobOf(b, sample.Files[5].Contents); },
+         field::FileContents(6)},
+        {"the first file's Adler-32", [&](std::string& b) { BreakBlobOf(b, sample.Files[0].Contents); },
+         field::FileContents(1)},
+        {"the uninstall commands", [&](std::string& b) { BreakBlobOf(b, sample.UninstallCommands); },
+         field::UninstallCommands},
+        {"cut short inside the last blob", [](std::string& b) { b.resize(b.size() - 5); }, field::UninstallCommands},
+        {"cut short inside a file", [](std::string& b) { b.resize(b.size() / 2); }, ""},
+        {"the licence", [&](std::string& b) { BreakBlobOf(b, sample.Licence); }, field::Licence},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = PackageBytes(sample);
+        c.damage(bytes);
+        PackageInFile file(bytes);
+        for (unsigned threads : {1u, 4u}) {
+            const std::string failure = FailureOf(file, threads);
+            EXPECT_NE(failure, "<no failure>") << threads;
+            if (!c.field.empty()) {
+                EXPECT_NE(failure.find(PackageFieldMessage(c.field)), std::string::npos) << failure;
+            }
+        }
+    }
+}
+
+TEST(PackageCheck, OfTwoDamagedBlobsTheFirstInThePackageIsReported) {
+    const TInstallerPackage sample = Sample();
+    std::string bytes = PackageBytes(sample);
+    BreakBlobOf(bytes, sample.Files[1].Contents);
+    BreakBlobOf(bytes, sample.Files[4].Contents);
+    PackageInFile file(bytes);
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_NE(FailureOf(file, 4).find(PackageFieldMessage(field::FileContents(2))), std::string::npos);
+    }
+}
+
+TEST(PackageCheck, ReportsProgressUpToTheTotalAndStopsWhenAsked) {
+    PackageInFile file(PackageBytes(Sample()));
+    std::atomic<int64_t> last{0}, total{0};
+    TPackageCheckOptions options;
+    options.Threads = 2;
+    options.Progress = [&](int64_t done, int64_t all) {
+        last = std::max(last.load(), done);
+        total = all;
+    };
+    CheckInstallerPackage(file.path, file.start, file.length, options);
+    EXPECT_GT(total.load(), 0);
+    EXPECT_EQ(last.load(), total.load());
+
+    std::atomic<bool> stop{true};
+    options.Stop = &stop;
+    EXPECT_THROW(CheckInstallerPackage(file.path, file.start, file.length, options), EAbort);
+}
+
+TEST(PackageCheck, AnUninstallerPackageIsNotAnInstaller) {
+    TMemoryStream out;
+    PackageWriter writer(out);
+    WriteUninstallerPackage(writer, TUninstallerPackage{"Vostrel", "[foldery programu]"});
+    PackageInFile file(out.Bytes());
+    EXPECT_NE(FailureOf(file, 1).find(PackageFieldMessage(field::Kind)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace devudo
