@@ -126,4 +126,10 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     return text;
 }
 
+bool IsFullWindowsPath(const std::string& path) {
+    const char drive = path.empty() ? '\0' : static_cast<char>(path[0] | 0x20);
+    if (path.size() >= 3 && drive >= 'a' && drive <= 'z' && path[1] == ':' && path[2] == '\\') return true;
+    return path.size() > 2 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\';
+}
+
 }  // namespace devudo

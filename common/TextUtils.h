@@ -30,6 +30,10 @@ std::string ExtractFilePath(const std::string& path);
 std::string ExtractFileExt(const std::string& path);
 // Appends a backslash unless the text is empty or already ends in one.
 std::string IncludeTrailingBackslash(const std::string& path);
+// A full Windows path: a drive letter, a colon and a backslash ("C:\..."), or
+// a network path ("\\server\share\..."). Anything else depends on the
+// current folder or drive.
+bool IsFullWindowsPath(const std::string& path);
 
 // Splits at CR LF, lone CR and lone LF; a zero byte ends the text; a final line
 // break adds no empty line; an empty text gives no lines.

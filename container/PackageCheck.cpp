@@ -8,6 +8,7 @@
 #include "common/Blob.h"
 #include "common/Errors.h"
 #include "container/Package.h"
+#include "container/PackageNames.h"
 
 namespace devudo {
 
@@ -111,14 +112,20 @@ std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader) {
         throw EPackageError(PackageFieldMessage(field::Kind) + " ma wartość " + std::to_string(kind) +
                             ", oczekiwano " + std::to_string(kInstallerPackageKind));
     }
-    reader.ReadText(field::Title);
-    reader.ReadText(field::MasterRoot);
+    const std::string title = reader.ReadText(field::Title);
+    const std::string masterRoot = reader.ReadText(field::MasterRoot);
     spans.push_back(NextBlob(reader, field::Banner));
     spans.push_back(NextBlob(reader, field::Licence));
-    reader.ReadText(field::ShortcutName);
+    // Names that would lead outside the chosen folder, the desktop or the
+    // Start menu are refused as a damaged package is.
+    CheckInstallerNames(title, masterRoot, reader.ReadText(field::ShortcutName));
     const int32_t fileCount = ReadFileCount(reader);
     for (int32_t index = 1; index <= fileCount; ++index) {
-        ReadFileHead(reader, index);
+        const TPackageFileHead head = ReadFileHead(reader, index);
+        if (!IsBareFileName(head.Name)) {
+            throw EPackageError("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" +
+                                head.Name + "”");
+        }
         spans.push_back(NextBlob(reader, field::FileContents(index)));
     }
     spans.push_back(NextBlob(reader, field::RegistryText));

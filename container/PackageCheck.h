@@ -21,7 +21,8 @@ struct TBlobSpan {
 };
 
 // The installer package's layout, walked front to back as the installation run
-// reads it, without inflating: counts checked against what is left, texts read.
+// reads it, without inflating: counts checked against what is left, texts read,
+// and the names checked by the package's name rules (container/PackageNames.h).
 // Returns the package's blobs in package order (empty ones included).
 std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader);
 

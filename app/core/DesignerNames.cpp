@@ -2,11 +2,12 @@
 
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"
+#include "container/PackageNames.h"
 
 namespace devudo {
 
 std::string ProposedFileName(const std::string& programPath, const std::string& title, const std::string& extension) {
-    return ExtractFilePath(programPath) + "inst " + title + extension;
+    return ExtractFilePath(programPath) + "inst " + WithoutForbiddenNameCharacters(title) + extension;
 }
 
 bool IsProgramPath(const std::string& chosenPath, const std::string& programPath) {

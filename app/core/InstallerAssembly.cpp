@@ -10,6 +10,7 @@
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "container/Package.h"
+#include "container/PackageNames.h"
 #include "container/Payload.h"
 #include "container/PayloadAppender.h"
 
@@ -101,6 +102,12 @@ bool CopyProgramFile(const std::string& programPath, const std::string& outputPa
 
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
                        const TProgramCopier& copy, const TAssemblyProgress& progress) {
+    // Names that an installer would refuse are refused before anything is written.
+    CheckInstallerNames(definition.Title, definition.MasterRoot, definition.ShortcutName);
+    for (const TFileEntry& file : definition.Files) {
+        if (!IsBareFileName(StoredFileName(file.Path)))
+            throw EPackageError("Niedozwolona nazwa pliku: „" + StoredFileName(file.Path) + "” (" + file.Path + ")");
+    }
     // Copying the program onto itself would destroy it before it is read.
     if (IsProgramPath(outputPath, programPath)) {
         throw EInOutError("Instalka nie może zastąpić programu " + programPath, 0, outputPath);

@@ -3,7 +3,12 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "app/installer/InstallationRun.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "container/AppendedPackage.h"
+#include "container/Package.h"
+#include "container/Payload.h"
 #include "shell/SpecialFolders.h"
 
 namespace devudo {
@@ -14,8 +19,42 @@ std::string ProposedInstallFolder() {
     return folder;
 }
 
+std::string AbsoluteFolder(const std::string& folder) {
+    if (folder.empty()) return folder;
+    const DWORD needed = GetFullPathNameA(folder.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return folder;
+    std::string full(needed, '\0');
+    const DWORD written = GetFullPathNameA(folder.c_str(), needed, &full[0], nullptr);
+    if (written == 0 || written >= needed) return folder;
+    full.resize(written);
+    return full;
+}
+
 bool EnsureChosenFolder(const std::string& folder) {
     return FolderExists(folder) || CreateDirectoryA(folder.c_str(), nullptr);
+}
+
+std::string OtherProductText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title) {
+    const std::string folder = IncludeTrailingBackslash(chosenFolder) + MasterRootWithBackslash(masterRoot);
+    const std::string uninstaller = folder + kUninstallerFileName;
+    if (!FileExists(uninstaller)) return std::string();
+    std::string other;
+    try {
+        TPayload payload(uninstaller);
+        if (!payload.HasPayload()) return std::string();
+        TAppendedPackage package(payload);
+        PackageReader reader = package.Reader();
+        TPackageHead head;
+        ReadPackageHead(reader, head);
+        if (head.Kind != kUninstallerPackageKind) return std::string();
+        other = head.Uninstaller.Title;
+    } catch (const std::exception&) {
+        // An uninstaller that cannot be read names no product.
+        return std::string();
+    }
+    if (other == title) return std::string();
+    return "W folderze " + folder + " jest zainstalowany inny program: „" + other +
+           "”. Jego deinstalator zostałby zastąpiony; wybierz inny folder.";
 }
 
 std::string FolderNotCreatedText(const std::string& path) { return "Nie mogę utworzyć folderu " + path; }

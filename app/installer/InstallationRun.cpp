@@ -26,7 +26,6 @@ namespace {
 
 const char* const kOk = "OK";
 const char* const kFolderFailure = "Nie mogę utworzyć folderu ";
-const char* const kUninstallerName = "deinst.exe";
 constexpr DWORD kCommandPause = 1000;
 constexpr size_t kCopyChunk = 64 * 1024;
 
@@ -226,7 +225,7 @@ void TInstallation::WriteRegistryEntries(PackageReader& reader) {
     record_.Add(kSectionRegistry);
     const std::string text = ReplacePlaceholders(ReadRegistryText(reader), installationFolder_, in_.SystemFolder);
     // What the uninstaller being replaced would have removed counts as the product's.
-    ownership_.AddRecordedEntries(EarlierRecordedRegistryEntries(installationFolder_ + kUninstallerName));
+    ownership_.AddRecordedEntries(EarlierRecordedRegistryEntries(installationFolder_ + kUninstallerFileName));
     TRegistryListAccess access(ownership_);
     for (const std::string& line : SplitRegistryList(text)) WriteRegistryEntry(line, access, record_);
     RecordRegistration();
@@ -303,7 +302,7 @@ void TInstallation::RecordUninstallCommands(PackageReader& reader) {
 
 void TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
-    const std::string path = installationFolder_ + kUninstallerName;
+    const std::string path = installationFolder_ + kUninstallerFileName;
     {
         // The bare program: the own file up to where its package begins.
         FileStream source(in_.ProgramPath, FileStream::Access::Read);
@@ -330,9 +329,9 @@ void TInstallation::Register() {
     registry.WriteString("DisplayName", in_.Title);
     if (!firstFilePath_.empty()) registry.WriteString("DisplayIcon", firstFilePath_);
     // Quoted: a path with blanks left bare could start C:\Program.exe instead.
-    registry.WriteString("UninstallString", "\"" + installationFolder_ + kUninstallerName + "\"");
+    registry.WriteString("UninstallString", "\"" + installationFolder_ + kUninstallerFileName + "\"");
     // For package managers and scripts: the same uninstaller, without questions.
-    registry.WriteString("QuietUninstallString", "\"" + installationFolder_ + kUninstallerName + "\" /S");
+    registry.WriteString("QuietUninstallString", "\"" + installationFolder_ + kUninstallerFileName + "\" /S");
     registry.CloseKey();
     ui_.LogStep(kOk, false);
     ui_.LogStep("____________________________________to wszystko.", true);

@@ -68,6 +68,9 @@ public:
 // escape.
 TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui);
 
+// The uninstaller's name in the installation folder.
+constexpr const char* kUninstallerFileName = "deinst.exe";
+
 // The master root as the run uses it: with a trailing backslash unless empty.
 std::string MasterRootWithBackslash(const std::string& masterRoot);
 

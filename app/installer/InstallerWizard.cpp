@@ -104,7 +104,10 @@ void TForm1::BOK2Click() {
     if (Mode() != TProgramMode::Installer || installRunning_ || installFinished_ || waitingForCheck_) return;
     // Nothing is written from a package that is damaged anywhere.
     WaitForPackageCheck();
-    const std::string folder = GetControlText(EFolder);
+    const std::string folder = AbsoluteFolder(GetControlText(EFolder));
+    SetControlText(EFolder, folder);
+    const std::string other = OtherProductText(folder, MasterRoot, GetControlText(LTytul));
+    if (!other.empty()) ShowError(other);
     if (!EnsureChosenFolder(folder)) ShowError(FolderNotCreatedText(folder));
     PanelInst->BringToFront();
     SetFocus(BZak);

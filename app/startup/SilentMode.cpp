@@ -100,7 +100,12 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
                   const std::string& exePath, TConsole& console) {
     // A damaged package installs nothing: it is checked whole before the first write.
     CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength());
-    std::string folder = arguments.HasFolder ? arguments.Folder : ProposedInstallFolder();
+    const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
+    const std::string other = OtherProductText(folder, head.Installer.MasterRoot, head.Installer.Title);
+    if (!other.empty()) {
+        console.ErrorLine(other);
+        return kExitFailed;
+    }
     if (!EnsureChosenFolder(folder)) {
         console.ErrorLine(FolderNotCreatedText(folder));
         return kExitFailed;

@@ -9,6 +9,7 @@
 #include "app/core/RegistryOwnership.h"
 #include "app/core/UninstallRecord.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 
 namespace devudo {
 
@@ -24,6 +25,8 @@ constexpr TStepTexts kFileStep{" - usuwam plik ... ", " plik nie istnieje"};
 constexpr TStepTexts kLinkStep{" - usuwam skrót ... ", " skrót nie istnieje"};
 constexpr TStepTexts kFolderStep{" - usuwam folder ... ", " folder nie istnieje"};
 constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
+
+const char* const kNotFullPath = "pominięty: to nie jest pełna ścieżka";
 
 const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
 TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
@@ -82,8 +85,18 @@ private:
         }
     }
 
+    // An entry that is not a full path would be resolved from wherever the
+    // uninstaller was started: it is never acted on.
+    bool RefuseRelative(int index, const std::string& marked, const std::string& entry) {
+        if (IsFullWindowsPath(entry)) return false;
+        ui_.ReplaceLine(index, marked + kNotFullPath);
+        ui_.StepFinished(TStepOutcome::Failed);
+        return true;
+    }
+
     void RemoveFile(int index, const std::string& entry, const TStepTexts& texts) {
         const std::string marked = Mark(index, entry, texts.step);
+        if (RefuseRelative(index, marked, entry)) return;
         if (FileExists(entry)) {
             Finish(index, marked, DeleteFileA(entry.c_str()) != 0);
             ui_.ShowLine(index);
@@ -124,6 +137,7 @@ private:
         if (index < 0) return;
         const std::string& entry = lines[static_cast<size_t>(index)];
         const std::string marked = Mark(index, entry, kFolderStep.step);
+        if (RefuseRelative(index, marked, entry)) return;
         // Only an empty folder goes; the folders above it stay.
         if (FolderExists(entry)) {
             Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);

@@ -166,5 +166,15 @@ TEST(TextUtils, JoinLinesCrLfEndsEveryLine) {
     EXPECT_EQ(SplitLines(JoinLinesCrLf(lines)), lines);
 }
 
+TEST(TextUtils, FullWindowsPathsDependOnNoCurrentFolder) {
+    for (const char* full : {"C:\\", "c:\\cel\\a.txt", "Z:\\x", "\\\\server\\share\\x"}) {
+        EXPECT_TRUE(IsFullWindowsPath(full)) << full;
+    }
+    for (const char* relative : {"", "cel", "cel\\a.txt", "C:cel", "C:", "\\cel", "\\\\", "..\\cel", "1:\\x",
+                                 "/tmp/x"}) {
+        EXPECT_FALSE(IsFullWindowsPath(relative)) << relative;
+    }
+}
+
 }  // namespace
 }  // namespace devudo

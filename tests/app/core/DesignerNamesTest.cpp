@@ -16,6 +16,9 @@ TEST(DesignerNames, ProposedNamesStandBesideTheProgram) {
         {"C:\\Narzedzia\\devudo.exe", "", ".exe", "C:\\Narzedzia\\inst .exe"},
         {"C:\\N\\devudo.exe", "Zażółć", ".fs", "C:\\N\\inst Zażółć.fs"},
         {"D:\\a.b\\x.exe", "wersja 1.5", ".rg", "D:\\a.b\\inst wersja 1.5.rg"},
+        // Characters Windows forbids in names never reach the save dialog.
+        {"C:\\N\\devudo.exe", "Vostrel: 2.0 <beta>?", ".exe", "C:\\N\\inst Vostrel_ 2.0 _beta__.exe"},
+        {"C:\\N\\devudo.exe", "Bars\\Word/x", ".fs", "C:\\N\\inst Bars_Word_x.fs"},
     };
     for (const Case& c : cases) EXPECT_EQ(ProposedFileName(c.program, c.title, c.extension), c.expected) << c.title;
 }

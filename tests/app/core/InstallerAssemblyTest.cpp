@@ -207,6 +207,34 @@ TEST(InstallerAssembly, FailedCopyStopsBeforeTouchingAnOlderFile) {
     EXPECT_EQ(ReadAll(f.output), "older file");
 }
 
+TEST(InstallerAssembly, NamesThatWouldLeadOutsideAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(TDefinition&)> spoil;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"master root", [](TDefinition& d) { d.MasterRoot = "Bars\\..\\..\\..\\bars-evil"; }, "master root"},
+        {"absolute master root", [](TDefinition& d) { d.MasterRoot = "C:\\Bars"; }, "master root"},
+        {"shortcut", [](TDefinition& d) { d.ShortcutName = "..\\..\\..\\bars-evil-link"; }, "nazwa skrótu"},
+        {"long title", [](TDefinition& d) { d.Title = std::string(330, 'T'); }, "tytuł"},
+        {"title with a backslash", [](TDefinition& d) { d.Title = "Bars\\Word"; }, "tytuł"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssemblyFixture f;
+        c.spoil(f.definition);
+        WriteAll(f.output, "older file");
+        try {
+            AssembleInstaller(f.definition, f.program, f.output);
+            ADD_FAILURE() << "built";
+        } catch (const EPackageError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("„") + c.field + "”"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadAll(f.output), "older file");
+    }
+}
+
 TEST(InstallerAssembly, RefusesToWriteOverTheProgramItself) {
     AssemblyFixture f;
     EXPECT_THROW(AssembleInstaller(f.definition, f.program, f.program), EInOutError);

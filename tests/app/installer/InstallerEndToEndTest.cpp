@@ -466,7 +466,7 @@ TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
     EXPECT_TRUE(installer.WaitForExit());
 }
 
-TEST(InstallerEndToEnd, AHostileFileNameStopsTheRunInTheErrorBox) {
+TEST(InstallerEndToEnd, AHostileFileNameIsRefusedBeforeAnythingIsWritten) {
     TempFolder base;
     MakeFolder(base.Path() + "target");
     TInstallerPackage package;
@@ -476,17 +476,14 @@ TEST(InstallerEndToEnd, AHostileFileNameStopsTheRunInTheErrorBox) {
     ASSERT_NE(installer.Window(), nullptr);
     installer.SetText(IDC_EFOLDER, base.Path() + "target");
     installer.Click(IDC_BOK2);
-    HWND box = installer.WaitForDialog("#32770");
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(MessageBoxText(box).find("„..\\evil.txt”"), std::string::npos) << MessageBoxText(box);
-    PressMessageBoxOk(box);
-    ASSERT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ"));
-    EXPECT_EQ(LastLine(installer.Text(IDC_MEMOINST)), "Kopiowanie pliku ..\\evil.txt .... ");
-    EXPECT_EQ(ReadTextFile(base.Path() + "target\\good.txt"), "G");
+    const std::string text = Answer(installer, kOk);
+    EXPECT_NE(text.find("„..\\evil.txt”"), std::string::npos) << text;
+    // The configuration page stays, and not even the first file was written.
+    EXPECT_EQ(installer.FrontPage(), IDC_PANELKONF);
+    EXPECT_EQ(installer.Text(IDC_MEMOINST), "");
+    EXPECT_FALSE(IsFile(base.Path() + "target\\good.txt"));
     EXPECT_FALSE(IsFile(base.Path() + "evil.txt"));
     EXPECT_FALSE(IsFile(base.Path() + "target\\deinst.exe"));
-    installer.Click(IDC_BZAK);
-    EXPECT_TRUE(installer.WaitForExit());
 }
 
 }  // namespace
