@@ -1,6 +1,7 @@
 # Byte streams, text utilities, blob helpers, the case table and the property store.
 set(DEVUDO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AnsiCase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BitmapCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Blob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Props.cpp

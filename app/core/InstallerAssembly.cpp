@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/DesignerNames.h"
+#include "common/BitmapCheck.h"
 #include "common/Blob.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
@@ -107,6 +108,12 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
     for (const TFileEntry& file : definition.Files) {
         if (!IsBareFileName(StoredFileName(file.Path)))
             throw EPackageError("Niedozwolona nazwa pliku: „" + StoredFileName(file.Path) + "” (" + file.Path + ")");
+    }
+    // A banner the installer could not show is refused by name.
+    if (!definition.BannerPath.empty() && FileExists(definition.BannerPath)) {
+        std::string why;
+        if (!BitmapFits(FileToString(definition.BannerPath), &why))
+            throw EPackageError("Plik banera " + definition.BannerPath + " nie jest poprawną mapą bitową: " + why);
     }
     // Copying the program onto itself would destroy it before it is read.
     if (IsProgramPath(outputPath, programPath)) {

@@ -7,6 +7,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/RichEditText.h"
 #include "app/Unit1.h"
+#include "common/BitmapCheck.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
 #include "container/Package.h"
@@ -65,7 +66,11 @@ void TForm1::ReadInstallerHead(PackageReader& reader) {
 
     // Start-up passes over a banner or licence whose count is 0 or below.
     int32_t bannerCount = reader.ReadCount(field::Banner);
-    if (bannerCount > 0) Panel1->LoadPicture(reader.InflateBody(bannerCount, field::Banner));
+    if (bannerCount > 0) {
+        // A banner whose headers promise more than its bytes hold shows as none.
+        const std::string banner = reader.InflateBody(bannerCount, field::Banner);
+        if (BitmapFits(banner)) Panel1->LoadPicture(banner);
+    }
     int32_t licenceCount = reader.ReadCount(field::Licence);
     if (licenceCount > 0) StringToRichEdit(reader.InflateBody(licenceCount, field::Licence), RELic);
 

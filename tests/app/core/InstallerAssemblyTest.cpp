@@ -53,12 +53,30 @@ TEST(InstallerAssemblyRegistry, RowsBecomeKeyEqualsValueLinesEachEndedByCrLf) {
 }
 
 // A set of real files and the definition that ships them.
+// A 2x2 24-bit bitmap file, headers and rows complete.
+std::string SmallBitmap() {
+    std::string b(14 + 40 + 16, '\0');
+    auto put32 = [&b](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
+
 struct AssemblyFixture {
     ScratchDir dir;
     std::string program = dir.File("devudo.exe");
     std::string output = dir.File("inst Vostrel.exe");
     TDefinition definition;
-    std::string banner = "BM banner bytes";
+    std::string banner = SmallBitmap();
     std::string licence = "{\\rtf1 Licencja}";
     std::string large = LargeContent();
 
@@ -233,6 +251,21 @@ TEST(InstallerAssembly, NamesThatWouldLeadOutsideAreRefusedBeforeAnythingIsWritt
         }
         EXPECT_EQ(ReadAll(f.output), "older file");
     }
+}
+
+TEST(InstallerAssembly, ABannerThatIsNoWholeBitmapIsRefusedByName) {
+    AssemblyFixture f;
+    WriteAll(f.output, "older file");
+    std::string cut = f.banner;
+    cut.resize(cut.size() - 1);  // the last pixel row is short
+    WriteAll(f.definition.BannerPath, cut);
+    try {
+        AssembleInstaller(f.definition, f.program, f.output);
+        ADD_FAILURE() << "built";
+    } catch (const EPackageError& e) {
+        EXPECT_NE(std::string(e.what()).find(f.definition.BannerPath), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadAll(f.output), "older file");
 }
 
 TEST(InstallerAssembly, RefusesToWriteOverTheProgramItself) {
