@@ -26,7 +26,6 @@ namespace {
 
 const char* const kOk = "OK";
 const char* const kFolderFailure = "Nie mogę utworzyć folderu ";
-constexpr DWORD kCommandPause = 1000;
 constexpr size_t kCopyChunk = 64 * 1024;
 
 std::string ReplacePlaceholders(const std::string& text, const std::string& installationFolder,
@@ -287,7 +286,7 @@ bool TInstallation::RunInstallCommands(PackageReader& reader) {
         ui_.LogStep(succeeded ? kOk : "niepowodzenie", false);
         ui_.StepFinished(succeeded ? TStepOutcome::Ok : TStepOutcome::Failed);
         // The window does not respond during the pause.
-        Sleep(kCommandPause);
+        Sleep(in_.CommandPauseMs);
         ui_.ProcessMessages();
         if (ui_.CancelRequested()) return false;
     }

@@ -16,6 +16,8 @@
 
 namespace devudo {
 
+constexpr unsigned kInstallCommandPauseMs = 1000;
+
 struct TInstallationInputs {
     std::string ChosenFolder;  // the target folder as typed, without a trailing backslash or with it
     std::string MasterRoot;    // relative chain of folder names, possibly empty
@@ -30,6 +32,9 @@ struct TInstallationInputs {
     // process (a run stopped by a Start-menu folder and started again); the run
     // adds what it creates. Null: the run keeps its own.
     TRegistryOwnership* Ownership = nullptr;
+    // How long the run stands still after each install command, so that a
+    // person can read the command's line before the next one.
+    unsigned CommandPauseMs = kInstallCommandPauseMs;
 };
 
 enum class TInstallationEnd {

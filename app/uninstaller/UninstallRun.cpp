@@ -15,8 +15,6 @@ namespace devudo {
 
 namespace {
 
-constexpr DWORD kCommandPause = 1000;
-
 struct TStepTexts {
     const char* step;     // after the entry on its marked line
     const char* missing;  // appended when the item is not there
@@ -33,7 +31,7 @@ TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TSt
 
 class TUninstallation {
 public:
-    explicit TUninstallation(IUninstallUi& ui) : ui_(ui) {}
+    TUninstallation(IUninstallUi& ui, unsigned commandPauseMs) : ui_(ui), commandPauseMs_(commandPauseMs) {}
 
     void Run() {
         RunCommands();
@@ -80,7 +78,7 @@ private:
             const std::string marked = Mark(i, line, " ... ");
             Finish(i, marked, ExecuteCommandLine(line));
             ui_.ShowLine(i);
-            Sleep(kCommandPause);
+            Sleep(commandPauseMs_);
             ui_.ShowLine(i + 1);
         }
     }
@@ -175,13 +173,14 @@ private:
     }
 
     IUninstallUi& ui_;
+    const unsigned commandPauseMs_;
 };
 
 }  // namespace
 
-bool ExecuteUninstall(const std::string& title, IUninstallUi& ui) {
+bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs) {
     if (!ui.Confirm("Odinstalować program " + title + " ?")) return false;
-    TUninstallation(ui).Run();
+    TUninstallation(ui, commandPauseMs).Run();
     return true;
 }
 

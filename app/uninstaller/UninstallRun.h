@@ -30,8 +30,13 @@ public:
     virtual void RunFinished() = 0;
 };
 
+// How long the run stands still after each uninstall command, with the
+// command's line in view.
+constexpr unsigned kUninstallCommandPauseMs = 1000;
+
 // Asks "Odinstalować program " + title + " ?"; on yes runs the whole removal and
 // returns true, on no returns false with nothing changed.
-bool ExecuteUninstall(const std::string& title, IUninstallUi& ui);
+bool ExecuteUninstall(const std::string& title, IUninstallUi& ui,
+                      unsigned commandPauseMs = kUninstallCommandPauseMs);
 
 }  // namespace devudo

@@ -13,6 +13,8 @@ namespace devudo::test {
 namespace {
 
 using Strings = std::vector<std::string>;
+// The record box stands for nobody who reads it.
+constexpr unsigned kNoPause = 0;
 
 class RecordLinesUi : public IUninstallUi {
 public:
@@ -49,15 +51,20 @@ protected:
         return result;
     }
 
-    ScratchFolder dir_;
+    ScratchDir dir_;
     const std::string key_ = "Software\\" + UniqueWord("DevudoUninstallTest");
 };
+
+TEST(UninstallRunPause, TheProgramsRunsPauseASecondAfterEachCommand) {
+    // The uninstaller page and the silent run call the run without a pause of their own.
+    EXPECT_EQ(kUninstallCommandPauseMs, 1000u);
+}
 
 TEST_F(UninstallRun, AnsweringNoLeavesEverythingAsItWas) {
     WriteTextFile(dir_ / "a.txt", "A");
     const Strings record = Lines({"[foldery programu]", "[pliki programu]", "<d>a.txt", "[komendy deinstalatora]"});
     RecordLinesUi ui(record, false);
-    EXPECT_FALSE(ExecuteUninstall("", ui));
+    EXPECT_FALSE(ExecuteUninstall("", ui, kNoPause));
     EXPECT_EQ(ui.question, "Odinstalować program  ?");
     EXPECT_EQ(ui.lines, record);
     EXPECT_FALSE(ui.finished);
@@ -108,7 +115,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "",
         "bogus | <d>a.txt",
     }));
-    EXPECT_TRUE(ExecuteUninstall("Tarvelo Vostrel", ui));
+    EXPECT_TRUE(ExecuteUninstall("Tarvelo Vostrel", ui, kNoPause));
     EXPECT_EQ(ui.question, "Odinstalować program Tarvelo Vostrel ?");
     EXPECT_TRUE(ui.finished);
     EXPECT_FALSE(ui.shown.empty());
@@ -167,7 +174,7 @@ TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
         "[pliki menu Start]",
         "[komendy deinstalatora]",
     }));
-    EXPECT_TRUE(ExecuteUninstall("T", ui));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
     EXPECT_EQ(ui.lines, Lines({
         "[foldery programu]",
         "[pliki programu]",
@@ -185,7 +192,7 @@ TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
     RecordLinesUi bare(Lines({"[foldery programu]", "[pliki programu]", "[wpisy w rejestrze]", "[skrót na pulpicie]",
                               "[komendy deinstalatora]"}));
     const Strings before = bare.lines;
-    EXPECT_TRUE(ExecuteUninstall("T", bare));
+    EXPECT_TRUE(ExecuteUninstall("T", bare, kNoPause));
     EXPECT_EQ(bare.lines, before);
     EXPECT_TRUE(bare.finished);
 }
