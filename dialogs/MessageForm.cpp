@@ -113,10 +113,10 @@ std::string ControlText(HWND control) {
     return text;
 }
 
-// The one width of all buttons of a dialog: the minimum, or the widest caption
-// of its button kinds + the extra width. Each kind is measured once per process.
-int CommonButtonWidth(HDC dc, MessageButtons buttons, int minButtonWidth, bool rightToLeft) {
-    int width = minButtonWidth;
+// What each of the dialog's buttons asks for, left to right. Each kind's
+// caption is measured once per process.
+std::vector<int> ButtonWidths(HDC dc, MessageButtons buttons, bool rightToLeft) {
+    std::vector<int> widths;
     for (int i = 0; i < kButtonKindCount; ++i) {
         auto kind = static_cast<ButtonKind>(i);
         if (!buttons.Contains(kind)) continue;
@@ -125,11 +125,11 @@ int CommonButtonWidth(HDC dc, MessageButtons buttons, int minButtonWidth, bool r
             RECT captionRect = {0, 0, 0, 0};
             DrawTextA(dc, ButtonCaption(kind).c_str(), -1, &captionRect,
                       DT_CALCRECT | DT_LEFT | DT_SINGLELINE | (rightToLeft ? DT_RTLREADING : 0));
-            buttonWidths[i] = captionRect.right - captionRect.left + kButtonExtraWidth;
+            buttonWidths[i] = ButtonWidthForCaption(captionRect.right - captionRect.left);
         }
-        width = std::max(width, buttonWidths[i]);
+        widths.push_back(buttonWidths[i]);
     }
-    return width;
+    return widths;
 }
 
 }  // namespace
@@ -144,19 +144,11 @@ TShiftState KeyShiftState(LPARAM keyData) {
     return shift;
 }
 
-SIZE AverageCharSize(HDC dc) {
+LayoutSize AverageCharSize(HDC dc) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE size = {};
     GetTextExtentPoint32A(dc, kLetters, 52, &size);
-    size.cx /= 52;
-    return size;
-}
-
-DialogMetrics DialogMetricsFor(SIZE averageChar) {
-    auto horizontal = [&](int units) { return MulDiv(units, averageChar.cx, 4); };
-    auto vertical = [&](int units) { return MulDiv(units, averageChar.cy, 8); };
-    return DialogMetrics{horizontal(8), vertical(8), horizontal(10), vertical(10),
-                         horizontal(50), vertical(14), horizontal(4)};
+    return AverageCharFromLetters({size.cx, size.cy});
 }
 
 const std::array<int, kButtonKindCount>& ButtonWidthCache() { return buttonWidths; }
@@ -189,65 +181,52 @@ void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButto
 
     MeasuringContext measuring(Handle(), font_);
     HDC dc = measuring.Get();
-    const DialogMetrics m = DialogMetricsFor(AverageCharSize(dc));
-
-    const int buttonWidth = CommonButtonWidth(dc, buttons, m.minButtonWidth, rightToLeft);
-
-    RECT textRect = {0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+    MessageFormMeasures measures;
+    measures.averageChar = AverageCharSize(dc);
+    measures.buttonWidths = ButtonWidths(dc, buttons, rightToLeft);
+    RECT textRect = {0, 0, MessageWrapWidth(GetSystemMetrics(SM_CXSCREEN)), 0};
     DrawTextA(dc, text.c_str(), -1, &textRect,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0));
-    const int textWidth = textRect.right - textRect.left;
-    const int textHeight = textRect.bottom - textRect.top;
-
+    measures.text = {textRect.right - textRect.left, textRect.bottom - textRect.top};
     const LPCSTR icon = KindIcon(kind);
-    int blockWidth = textWidth;
-    int blockHeight = textHeight;
-    if (icon != nullptr) {
-        blockWidth += kDialogIconSize + m.horizontalSpacing;
-        blockHeight = std::max(blockHeight, kDialogIconSize);
-    }
+    measures.icon = icon != nullptr;
+    measures.rightToLeft = rightToLeft;
+    const MessageFormLayout layout = LayOutMessageForm(measures);
 
-    const int buttonCount = buttons.Count();
-    const int groupWidth = buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * m.buttonSpacing;
-    const int clientWidth = std::max(blockWidth, groupWidth) + 2 * m.horizontalMargin;
-    const int clientHeight = blockHeight + m.buttonHeight + m.verticalSpacing + 2 * m.verticalMargin;
-
-    RECT frame = {0, 0, clientWidth, clientHeight};
+    RECT frame = {0, 0, layout.clientWidth, layout.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int windowWidth = frame.right - frame.left;
     const int windowHeight = frame.bottom - frame.top;
-    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - windowWidth) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - windowHeight) / 2, windowWidth, windowHeight,
+    SetWindowPos(Handle(), nullptr, CentredOrigin(GetSystemMetrics(SM_CXSCREEN), windowWidth),
+                 CentredOrigin(GetSystemMetrics(SM_CYSCREEN), windowHeight), windowWidth, windowHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SetWindowTextA(Handle(), KindCaption(kind).c_str());
 
     if (icon != nullptr) {
-        HWND image = AddChild("Image", "STATIC", "", SS_ICON, 0, kImageControlId, m.horizontalMargin,
-                              m.verticalMargin, kDialogIconSize, kDialogIconSize);
+        const LayoutRect& r = layout.image;
+        HWND image = AddChild("Image", "STATIC", "", SS_ICON, 0, kImageControlId, r.left, r.top, r.width, r.height);
         SendMessageA(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, icon)), 0);
-        SetWindowPos(image, nullptr, 0, 0, kDialogIconSize, kDialogIconSize,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The icon control sizes itself to the icon.
+        SetWindowPos(image, nullptr, 0, 0, r.width, r.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    int labelLeft = blockWidth - textWidth + m.horizontalMargin;
-    if (rightToLeft) labelLeft = clientWidth - labelLeft - textWidth;
+    const LayoutRect& label = layout.message;
     AddChild("Message", "STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX,
-             rightToLeft ? WS_EX_RTLREADING | WS_EX_RIGHT : 0, kMessageControlId, labelLeft, m.verticalMargin,
-             textWidth, textHeight);
+             rightToLeft ? WS_EX_RTLREADING | WS_EX_RIGHT : 0, kMessageControlId, label.left, label.top,
+             label.width, label.height);
 
     defaultKind_ = DefaultButtonKind(buttons);
     cancelKind_ = CancelButtonKind(buttons);
-    int x = (clientWidth - groupWidth) / 2;
-    const int y = blockHeight + m.verticalMargin + m.verticalSpacing;
+    auto place = layout.buttons.begin();
     for (int i = 0; i < kButtonKindCount; ++i) {
         auto buttonKind = static_cast<ButtonKind>(i);
         if (!buttons.Contains(buttonKind)) continue;
         DWORD buttonStyle = WS_TABSTOP | BS_NOTIFY | (buttonKind == defaultKind_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        const LayoutRect& r = *place++;
         HWND button = AddChild(ButtonComponentName(buttonKind), "BUTTON", ButtonCaption(buttonKind).c_str(),
-                               buttonStyle, 0, ButtonControlId(buttonKind), x, y, buttonWidth, m.buttonHeight);
+                               buttonStyle, 0, ButtonControlId(buttonKind), r.left, r.top, r.width, r.height);
         buttons_.push_back({buttonKind, button});
-        x += buttonWidth + m.buttonSpacing;
     }
     activeKind_ = defaultKind_;
 

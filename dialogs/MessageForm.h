@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ui/Window.h"
+#include "dialogs/MessageFormLayout.h"
 #include "dialogs/mojeDialog.h"
 #include "shell/WinHandles.h"
 
@@ -24,23 +25,7 @@ TShiftState KeyShiftState(LPARAM keyData);
 
 // The average character of the font selected into dc: the width of "A".."Z"
 // "a".."z" divided by 52 (integer division), and that text's height.
-SIZE AverageCharSize(HDC dc);
-
-// The dialog's layout constants in pixels.
-struct DialogMetrics {
-    int horizontalMargin;
-    int verticalMargin;
-    int horizontalSpacing;
-    int verticalSpacing;
-    int minButtonWidth;
-    int buttonHeight;
-    int buttonSpacing;
-};
-// n horizontal units are MulDiv(n, x, 4), n vertical units MulDiv(n, y, 8).
-DialogMetrics DialogMetricsFor(SIZE averageChar);
-
-constexpr int kButtonExtraWidth = 8;
-constexpr int kDialogIconSize = 32;
+LayoutSize AverageCharSize(HDC dc);
 
 // Width in pixels of each button kind's caption + kButtonExtraWidth, measured
 // the first time a dialog shows that kind; 0 until then.

@@ -1,5 +1,6 @@
 // Message forms built with BuildMessageForm (hidden, never shown): their font,
 // measured layout, default and cancel buttons, and the text Ctrl+C copies.
+// The layout rules for other fonts: MessageFormLayoutRulesTest.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,32 +65,6 @@ private:
     HGDIOBJ old_;
 };
 
-TEST(MessageFormLayout, DialogMetricsRoundDialogUnits) {
-    struct Case {
-        SIZE average;
-        DialogMetrics expected;
-    };
-    const Case cases[] = {
-        // x = 7: 8 units = 14, 10 = 17.5 -> 18, 50 = 87.5 -> 88, 4 = 7; y = 16: 8 -> 16, 10 -> 20, 14 -> 28.
-        {{7, 16}, {14, 16, 18, 20, 88, 28, 7}},
-        // x = 5: 10 units = 12.5 -> 13, 50 = 62.5 -> 63; y = 13: 8 -> 13, 10 -> 16.25 -> 16, 14 -> 22.75 -> 23.
-        {{5, 13}, {10, 13, 13, 16, 63, 23, 5}},
-        {{6, 13}, {12, 13, 15, 16, 75, 23, 6}},
-        {{4, 8}, {8, 8, 10, 10, 50, 14, 4}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.average.cx) + " x " + std::to_string(c.average.cy));
-        DialogMetrics m = DialogMetricsFor(c.average);
-        EXPECT_EQ(m.horizontalMargin, c.expected.horizontalMargin);
-        EXPECT_EQ(m.verticalMargin, c.expected.verticalMargin);
-        EXPECT_EQ(m.horizontalSpacing, c.expected.horizontalSpacing);
-        EXPECT_EQ(m.verticalSpacing, c.expected.verticalSpacing);
-        EXPECT_EQ(m.minButtonWidth, c.expected.minButtonWidth);
-        EXPECT_EQ(m.buttonHeight, c.expected.buttonHeight);
-        EXPECT_EQ(m.buttonSpacing, c.expected.buttonSpacing);
-    }
-}
-
 TEST(MessageFormLayout, FormUsesTheSystemMessageFont) {
     auto form = BuildMessageForm("Tekst", MessageKind::information, {ButtonKind::OK});
     NONCLIENTMETRICSA metrics = {};
@@ -106,7 +81,7 @@ TEST(MessageFormLayout, FormUsesTheSystemMessageFont) {
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(form->FindComponent(name), WM_GETFONT, 0, 0)), font) << name;
 
     FormMeasure measure(*form);
-    SIZE average = AverageCharSize(measure.Dc());
+    const LayoutSize average = AverageCharSize(measure.Dc());
     EXPECT_EQ(average.cx, measure.x);
     EXPECT_EQ(average.cy, measure.y);
     EXPECT_GT(average.cx, 0);

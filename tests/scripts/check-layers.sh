@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The layers keep to their side: the portable core includes no Windows header,
-# and the shared Windows layers use nothing of app/ but its window toolkit.
+# The layers keep to their side: the portable core (with the dialogs' layout
+# rules) includes no Windows header, and the shared Windows layers use nothing
+# of app/ but its window toolkit.
 set -euo pipefail
 root=${1:?source root}
 cd "$root"
@@ -9,7 +10,7 @@ status=0
 report() { echo "$1:"; echo "$2" | sed 's/^/  /'; status=1; }
 
 found=$(grep -rnE '#include *<(windows|winbase|winuser|shlobj|shellapi|commctrl|objbase)\.h>' \
-    common container app/core --include='*.h' --include='*.cpp' || true)
+    common container app/core dialogs/MessageFormLayout.* --include='*.h' --include='*.cpp' || true)
 [ -z "$found" ] || report "Windows headers in the portable core" "$found"
 
 found=$(grep -rnE '#include *"app/' shell dialogs environment --include='*.h' --include='*.cpp' \
