@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/ByteBuilder.h"
+#include "support/PeBytes.h"
 #include "support/TestFiles.h"
 #include "common/Errors.h"
+#include "container/AppendedPackage.h"
 #include "container/PackageWriter.h"
 #include "container/PayloadAppender.h"
 
@@ -158,6 +160,86 @@ TEST(Payload, FileVanishedAfterCreate) {
     std::remove(exe.c_str());
     EXPECT_THROW(p.SetPayloadFromString("x"), EInOutError);
     EXPECT_FALSE(FileExists(exe)) << "the target must never be created";
+}
+
+// Signed files: the package found before the certificate table, and a package
+// replaced only in a program that is no longer signed.
+TEST(Payload, SignedFilesKeepTheirPackageAndLoseTheSignatureWhenItChanges) {
+    const test::PeLayout pe32;
+    test::PeLayout pe32Plus;
+    pe32Plus.Magic = test::kPe32Plus;
+    const std::string bare = test::PeImageBytes(pe32);  // 1024 bytes, 8-aligned
+    const std::string bare64 = test::PeImageBytes(pe32Plus);
+    const std::string signedProgram = test::SignedCopy(bare, pe32);
+    test::PeLayout linked;
+    linked.CheckSum = 0x1234;  // an unsigned program keeps what the linker wrote
+    const std::string linkedBare = test::PeImageBytes(linked);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string package;  // "" when the file carries none
+        std::string afterRemove;
+    } cases[] = {
+        {"signed installer, no alignment", test::SignedCopy(WithPackage(bare, "7 bytes"), pe32), "7 bytes",
+         test::UnsignedProgram(bare, pe32)},
+        {"signed installer, 2 zeros align the table", test::SignedCopy(WithPackage(bare, "thirteen byte"), pe32),
+         "thirteen byte", test::UnsignedProgram(bare, pe32)},
+        {"signed installer, 7 zeros align the table", test::SignedCopy(WithPackage(bare, "8 bytes!"), pe32),
+         "8 bytes!", test::UnsignedProgram(bare, pe32)},
+        {"signed PE32+ installer", test::SignedCopy(WithPackage(bare64, "PACKAGE"), pe32Plus), "PACKAGE",
+         test::UnsignedProgram(bare64, pe32Plus)},
+        {"signed program", signedProgram, "", test::UnsignedProgram(bare, pe32)},
+        // Built before signing was understood: the package behind the table.
+        {"package behind a signed program", WithPackage(signedProgram, "PACKAGE"), "PACKAGE",
+         test::UnsignedProgram(bare, pe32)},
+        {"unsigned installer", WithPackage(linkedBare, "PACKAGE"), "PACKAGE", linkedBare},
+        {"unsigned program", linkedBare, "", linkedBare},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string exe = dir.File("signed.exe");
+        WriteAll(exe, c.file);
+        TPayload p(exe);
+        ASSERT_EQ(p.HasPayload(), !c.package.empty());
+        if (p.HasPayload()) {
+            EXPECT_EQ(c.file.substr(static_cast<size_t>(p.PackageStart()), static_cast<size_t>(p.PackageLength())),
+                      c.package);
+            TAppendedPackage appended(p);
+            PackageReader reader = appended.Reader();
+            EXPECT_EQ(reader.Remaining(), static_cast<int64_t>(c.package.size()));
+            appended.Close();
+        }
+        EXPECT_EQ(ReadAll(exe), c.file) << "reading changes nothing";
+
+        p.RemovePayload();
+        EXPECT_EQ(ReadAll(exe), c.afterRemove);
+        EXPECT_FALSE(TPayload(exe).HasPayload());
+
+        WriteAll(exe, c.file);
+        TPayload replaced(exe);
+        replaced.SetPayloadFromString("new package");
+        EXPECT_EQ(ReadAll(exe), WithPackage(c.afterRemove, "new package"));
+        TPayload reread(exe);
+        EXPECT_EQ(reread.PackageStart(), static_cast<int32_t>(c.afterRemove.size()));
+        EXPECT_EQ(reread.PackageLength(), 11);
+    }
+}
+
+TEST(Payload, SignedFileWithALengthBeyondItIsAnErrorAndChangesNothing) {
+    const test::PeLayout pe32;
+    ScratchDir dir;
+    const std::string exe = dir.File("a.exe");
+    // The trailer before the table claims more bytes than lie in front of it.
+    const std::string bare = test::PeImageBytes(pe32);
+    const std::string file =
+        test::SignedCopy(bare + "PKG" + TrailerBytes(0, 5000), pe32);
+    WriteAll(exe, file);
+    TPayload p(exe);
+    ASSERT_TRUE(p.HasPayload());
+    EXPECT_THROW(p.RemovePayload(), EInOutError);
+    EXPECT_THROW(p.SetPayloadFromString("new"), EInOutError);
+    EXPECT_EQ(ReadAll(exe), file);
 }
 
 TEST(PayloadAppender, CommitWritesPackageAndTrailer) {
