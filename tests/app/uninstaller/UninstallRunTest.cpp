@@ -51,7 +51,7 @@ protected:
         return result;
     }
 
-    ScratchDir dir_;
+    ScratchFolder dir_;
     const std::string key_ = "Software\\" + UniqueWord("DevudoUninstallTest");
 };
 
