@@ -39,7 +39,8 @@ TTrailerPlace FindPayloadTrailer(Stream& file) {
     // A file of 41 bytes or less carries no package; the table lies behind
     // the headers, so a signed file is always longer.
     if (place.End <= kPayloadTrailerSize) return place;
-    const int64_t padding = place.Signed ? std::min<int64_t>(kMaxTableAlignment, place.End - kPayloadTrailerSize - 1) : 0;
+    const int64_t padding =
+        place.Signed ? std::min<int64_t>(kMaxTableAlignment, place.End - kPayloadTrailerSize - 1) : 0;
     std::vector<unsigned char> bytes(static_cast<size_t>(kPayloadTrailerSize + padding));
     file.Seek(place.End - static_cast<int64_t>(bytes.size()));
     file.ReadExact(bytes.data(), bytes.size());

@@ -83,8 +83,8 @@ TEST(PeImage, HeadersAndTheTrailerBeforeTheCertificateTable) {
         // 1024 + 7 + 41 = 1072: the table follows without padding.
         {"signed installer, no alignment", SignedCopy(Installer(bare, 7), pe32), true, e32, true, true, true, 1072,
          1072},
-        {"signed installer, 2 zeros align the table", SignedCopy(Installer(bare, 13), pe32), true, e32, true, true, true,
-         1078, 1078},
+        {"signed installer, 2 zeros align the table", SignedCopy(Installer(bare, 13), pe32), true, e32, true, true,
+         true, 1078, 1078},
         {"signed installer, 7 zeros align the table", SignedCopy(Installer(bare, 8), pe32), true, e32, true, true, true,
          1073, 1073},
         {"signed PE32+ installer", SignedCopy(Installer(bare64, 13), Pe32Plus()), true, e64, true, true, true, 1078,
@@ -178,7 +178,8 @@ TEST(PeCheckSum, AgreesWithAPlainSumOverImagesOfManySizes) {
         layout.CheckSum = 0xDEADBEEF;
         const std::string image = PeImageBytes(layout);
         TMemoryStream file(image);
-        EXPECT_EQ(PeCheckSum(file, test::CheckSumOffsetOf(layout)), ReferenceCheckSum(image, test::CheckSumOffsetOf(layout)));
+        const size_t field = test::CheckSumOffsetOf(layout);
+        EXPECT_EQ(PeCheckSum(file, static_cast<int64_t>(field)), ReferenceCheckSum(image, field));
     }
 }
 
