@@ -55,10 +55,13 @@ bool CopyProgramFile(const std::string& programPath, const std::string& outputPa
 //   1. copy the program there (copy returning false raises EInOutError
 //      "Nie mogę skopiować programu do pliku <output>", so that nothing is
 //      appended to an older file standing at that path);
-//   2. cut off any package the copy carries and write the package of
+//   2. cut off any package the copy carries and, from a signed program, its
+//      certificate table (the copy becomes an unsigned program with its
+//      security entry cleared and its checksum recomputed, whichever copier
+//      made it; see TPayload::RemovePayload), then write the package of
 //      definition straight behind the bare program;
 //   3. write the trailer.
-// Any failure in steps 2 and 3 cuts the output back to the plain copy of the
+// Any failure in steps 2 and 3 cuts the output back to the bare copy of the
 // program (which starts as a designer) before the error travels on.
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
                        const TProgramCopier& copy = CopyProgramFile, const TAssemblyProgress& progress = {});

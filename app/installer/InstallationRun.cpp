@@ -17,6 +17,7 @@
 #include "container/Package.h"
 #include "container/AppendedPackage.h"
 #include "container/Payload.h"
+#include "container/PeImage.h"
 #include "shell/Shortcuts.h"
 #include "shell/SpecialFolders.h"
 
@@ -303,7 +304,9 @@ void TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
     const std::string path = installationFolder_ + kUninstallerFileName;
     {
-        // The bare program: the own file up to where its package begins.
+        // The bare program: the own file up to where its package begins. An
+        // installer signed after it was built leaves its certificate table
+        // behind; the copy is an unsigned program with a checksum of its own.
         FileStream source(in_.ProgramPath, FileStream::Access::Read);
         FileStream target(path, FileStream::Access::Create);
         std::vector<char> buffer(kCopyChunk);
@@ -313,6 +316,7 @@ void TInstallation::WriteUninstaller() {
             target.Write(buffer.data(), count);
             left -= static_cast<int64_t>(count);
         }
+        ClearSignature(target);
         target.Close();
     }
     TMemoryStream package;

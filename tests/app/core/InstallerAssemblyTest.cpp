@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ByteBuilder.h"
+#include "support/PeBytes.h"
 #include "app/core/BuildProgress.h"
 #include "support/TestFiles.h"
 #include "common/Errors.h"
@@ -181,6 +182,42 @@ TEST(InstallerAssembly, BuildingAgainLeavesOnePackageAndOneTrailer) {
     // A program copy that carries a package itself has it cut off first.
     AssembleInstaller(f.definition, f.output, f.dir.File("z instalki.exe"));
     EXPECT_EQ(ReadAll(f.dir.File("z instalki.exe")), expected);
+}
+
+TEST(InstallerAssembly, ASignedProgramBuildsAnUnsignedInstaller) {
+    const test::PeLayout layout;
+    // A linker that writes the checksum; with 0 there the stripped copy gets
+    // its own checksum instead.
+    for (bool linkerChecksum : {true, false}) {
+        SCOPED_TRACE(linkerChecksum ? "checksum set" : "checksum 0");
+        AssemblyFixture f;
+        std::string original = test::PeImageBytes(layout);
+        if (linkerChecksum) {
+            test::PutLittleEndian(original, test::CheckSumOffsetOf(layout),
+                                  test::ReferenceCheckSum(original, test::CheckSumOffsetOf(layout)), 4);
+        }
+        WriteAll(f.program, original);
+        const std::string signedProgram = f.dir.File("signed devudo.exe");
+        WriteAll(signedProgram, test::SignedCopy(original, layout));
+        const std::string package = f.ExpectedPackage();
+        const std::string bare = test::UnsignedProgram(original, layout);
+        EXPECT_EQ(bare == original, linkerChecksum);
+
+        // From the unsigned program: its bytes as they are.
+        AssembleInstaller(f.definition, f.program, f.output);
+        EXPECT_EQ(ReadAll(f.output), original + package + Trailer(original.size(), package.size()));
+        // From the signed one, by the portable copy and by a plain copier as
+        // the designer's: the table dropped, the entry cleared, the checksum right.
+        AssembleInstaller(f.definition, signedProgram, f.dir.File("a.exe"));
+        AssembleInstaller(f.definition, signedProgram, f.dir.File("b.exe"),
+                          [](const std::string& from, const std::string& to) {
+                              WriteAll(to, ReadAll(from));
+                              return true;
+                          });
+        const std::string expected = bare + package + Trailer(bare.size(), package.size());
+        EXPECT_EQ(ReadAll(f.dir.File("a.exe")), expected);
+        EXPECT_EQ(ReadAll(f.dir.File("b.exe")), expected);
+    }
 }
 
 TEST(InstallerAssembly, FailureAfterTheCopyLeavesThePlainProgram) {

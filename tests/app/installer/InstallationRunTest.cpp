@@ -16,6 +16,7 @@
 #include "shell/SpecialFolders.h"
 #include "shell/WinHandles.h"
 #include "support/InstallTestSupport.h"
+#include "support/PeBytes.h"
 #include "support/ShellTestSupport.h"
 
 namespace devudo::test {
@@ -96,8 +97,11 @@ protected:
         inputs.DesktopShortcut = desktop;
         inputs.StartMenuFolder = startMenu;
         inputs.ProgramPath = program;
-        inputs.PackageStart = WriteProgramWithPackage(program, kBareProgram, InstallerPackageBytes(package_));
-        inputs.PackageLength = TPayload(program).PackageLength();
+        WriteProgramWithPackage(program, bareProgram_, InstallerPackageBytes(package_));
+        if (signProgram_) WriteTextFile(program, signProgram_(ReadTextFile(program)));
+        const TPayload payload(program);
+        inputs.PackageStart = payload.PackageStart();
+        inputs.PackageLength = payload.PackageLength();
         return ExecuteInstallation(inputs, ui);
     }
 
@@ -110,6 +114,9 @@ protected:
     ScratchFolder scratch_;
     std::string chosen_;
     TInstallerPackage package_;
+    std::string bareProgram_ = kBareProgram;
+    // Turns the built installer into the file that runs, as signing does.
+    std::function<std::string(const std::string&)> signProgram_;
     const std::string word_ = UniqueWord("DevudoRun");
     Strings linksToRemove_, foldersToRemove_;
 };
@@ -412,6 +419,21 @@ TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
         EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
         RegDeleteValueA(uninstallList.Get(), name);
     }
+}
+
+TEST_F(InstallationRun, AnInstallerSignedAfterItWasBuiltLeavesAnUnsignedUninstaller) {
+    const PeLayout layout;
+    const std::string bare = PeImageBytes(layout);
+    package_.Files = {File("a.txt", 0, "A")};
+    signProgram_ = [&](const std::string& installer) { return SignedCopy(installer, layout); };
+    bareProgram_ = bare;
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed);
+    const std::string folder = chosen_ + "\\";
+    EXPECT_EQ(ReadTextFile(folder + "a.txt"), "A");
+    const std::string uninstaller = Uninstaller(folder);
+    EXPECT_EQ(BareProgramBytes(uninstaller), UnsignedProgram(bare, layout));
+    EXPECT_EQ(ReadUninstallerFile(uninstaller).Title, package_.Title);
 }
 
 }  // namespace
