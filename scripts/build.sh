@@ -25,5 +25,7 @@ subdirs("$build/native")
 subdirs("$test_windows_build")
 add_test(host.scripted_modes_on_the_example "$root/tests/scripts/scripted-modes.sh" "$build/native/devudo-build" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch" "$root/examples/vostrel")
 set_tests_properties(host.scripted_modes_on_the_example PROPERTIES RESOURCE_LOCK desktop TIMEOUT 600)
+add_test(host.signed_installer_on_the_example "$root/tests/scripts/signed-installer.sh" "$build/native/devudo-build" "$build/native/devudo-inspect" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch" "$root/examples/vostrel")
+set_tests_properties(host.signed_installer_on_the_example PROPERTIES RESOURCE_LOCK desktop TIMEOUT 600)
 EOT
 echo "Built: $build/windows/app/devudo.exe"

@@ -9,6 +9,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
     wine wine32:i386 wine64 fonts-wine
     xvfb xauth x11-utils imagemagick liblnk-utils locales
+    osslsigncode openssl
 )
 
 # Wine takes code page 1250 from LC_ALL=pl_PL.UTF-8; file names with Polish
