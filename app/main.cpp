@@ -21,6 +21,7 @@ std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> arguments;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    devudo::UniqueLocalMemory owned(wide);
     if (wide == nullptr) return arguments;
     for (int i = 1; i < count; ++i) {
         int size = WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
@@ -29,7 +30,6 @@ std::vector<std::string> CommandLineArguments() {
         argument.resize(argument.size() - 1);
         arguments.push_back(argument);
     }
-    LocalFree(wide);
     return arguments;
 }
 

@@ -28,10 +28,11 @@ void PutTextOnClipboard(const std::string& text) {
     OpenedClipboard clipboard;
     UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1));
     if (!block) throw std::bad_alloc();
-    void* data = GlobalLock(block.Get());
-    if (data == nullptr) throw std::bad_alloc();
-    std::memcpy(data, text.c_str(), text.size() + 1);
-    GlobalUnlock(block.Get());
+    {
+        LockedGlobal locked(block.Get());
+        if (locked.Data() == nullptr) throw std::bad_alloc();
+        std::memcpy(locked.Data(), text.c_str(), text.size() + 1);
+    }
     EmptyClipboard();
     // Once handed over, the block belongs to the clipboard; if the hand-over
     // fails, the block is still ours and is freed.

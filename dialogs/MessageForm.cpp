@@ -55,26 +55,6 @@ std::optional<ButtonKind> CancelButtonKind(MessageButtons buttons) {
     return std::nullopt;
 }
 
-// A window's device context with a font selected, given back on every way out.
-class MeasuringContext {
-public:
-    MeasuringContext(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
-        oldFont_ = SelectObject(dc_, font);
-    }
-    ~MeasuringContext() {
-        SelectObject(dc_, oldFont_);
-        ReleaseDC(window_, dc_);
-    }
-    MeasuringContext(const MeasuringContext&) = delete;
-    MeasuringContext& operator=(const MeasuringContext&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-    HGDIOBJ oldFont_;
-};
-
 // Disables the thread's other visible windows while a modal form is up and
 // enables them again, the owner first in line to be activated.
 class ThreadWindowsDisabler {
@@ -179,7 +159,8 @@ void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButto
     rightToLeft_ = rightToLeft;
     messageText_ = text;
 
-    MeasuringContext measuring(Handle(), font_);
+    WindowDC measuring(Handle());
+    SelectedObject measuringFont(measuring.Get(), font_);
     HDC dc = measuring.Get();
     MessageFormMeasures measures;
     measures.averageChar = AverageCharSize(dc);

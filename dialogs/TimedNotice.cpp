@@ -72,16 +72,13 @@ protected:
             return 1;
         }
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
+            PaintDC dc(Handle());
             RECT r;
             GetClientRect(Handle(), &r);
-            HGDIOBJ oldFont = SelectObject(dc, boldFont_.Get());
-            SetTextColor(dc, kNoticeTextColour);
-            SetBkMode(dc, TRANSPARENT);
-            DrawTextA(dc, text_.c_str(), -1, &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-            SelectObject(dc, oldFont);
-            EndPaint(Handle(), &paint);
+            SelectedObject selected(dc.Get(), boldFont_.Get());
+            SetTextColor(dc.Get(), kNoticeTextColour);
+            SetBkMode(dc.Get(), TRANSPARENT);
+            DrawTextA(dc.Get(), text_.c_str(), -1, &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
             return 0;
         }
         case WM_MOUSEACTIVATE:
@@ -95,17 +92,14 @@ private:
     // Lines are cut at carriage returns; a single line, or lines that all
     // measure nothing, take the width of the whole text.
     SIZE MeasureWindow() {
-        HDC dc = GetDC(Handle());
-        HGDIOBJ oldFont = SelectObject(dc, measuringFont_.Get());
+        WindowDC dc(Handle());
+        SelectedObject selected(dc.Get(), measuringFont_.Get());
         const int lines = CountChar('\r', text_) + 1;
         int width = 0;
         if (lines > 1)
-            for (int i = 1; i <= lines; ++i) width = std::max(width, TextWidth(dc, GetToken(i, text_, '\r')));
-        if (width == 0) width = TextWidth(dc, text_);
-        SIZE size = {width + kNoticeExtraWidth, lines * TextHeight(dc, text_) + kNoticeExtraHeight};
-        SelectObject(dc, oldFont);
-        ReleaseDC(Handle(), dc);
-        return size;
+            for (int i = 1; i <= lines; ++i) width = std::max(width, TextWidth(dc.Get(), GetToken(i, text_, '\r')));
+        if (width == 0) width = TextWidth(dc.Get(), text_);
+        return SIZE{width + kNoticeExtraWidth, lines * TextHeight(dc.Get(), text_) + kNoticeExtraHeight};
     }
 
     std::string text_;

@@ -12,12 +12,13 @@ std::string WithoutLeadingBackslash(const std::string& path) {
 
 // The system's own text for an error code, without its line end.
 std::string SystemErrorText(LONG code) {
-    char* buffer = nullptr;
+    UniqueLocalMemory buffer;
+    // With ALLOCATE_BUFFER the "buffer" argument receives the system's block.
     DWORD length =
         FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = length > 0 && buffer != nullptr ? std::string(buffer, length) : std::string();
-    if (buffer != nullptr) LocalFree(buffer);
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(buffer.Receive()), 0, nullptr);
+    std::string text =
+        length > 0 && buffer ? std::string(static_cast<const char*>(buffer.Get()), length) : std::string();
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
     if (text.empty()) text = "kod błędu " + std::to_string(code);
     return text;

@@ -3,32 +3,21 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <memory>
-
 #include "common/TextUtils.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
-namespace {
-
-struct ItemListFree {
-    void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
-};
-using ItemList = std::unique_ptr<ITEMIDLIST, ItemListFree>;
-
-}  // namespace
-
 int32_t GetSpecialFolder(int folderCode, std::string& path) {
     path.clear();
-    LPITEMIDLIST received = nullptr;
-    HRESULT result = SHGetSpecialFolderLocation(nullptr, folderCode, &received);
     // The shell's memory is handed back whichever way the lookup ends.
-    ItemList list(received);
+    UniqueItemList list;
+    HRESULT result = SHGetSpecialFolderLocation(nullptr, folderCode, list.Receive());
     if (result != S_OK) return static_cast<int32_t>(result);
     if (!list) return static_cast<int32_t>(E_UNEXPECTED);
 
     char buffer[MAX_PATH + 1] = {};
-    if (!SHGetPathFromIDListA(list.get(), buffer) || buffer[0] == '\0') return static_cast<int32_t>(E_UNEXPECTED);
+    if (!SHGetPathFromIDListA(list.Get(), buffer) || buffer[0] == '\0') return static_cast<int32_t>(E_UNEXPECTED);
     // A drive root already ends in its backslash; every other folder gets one.
     path = IncludeTrailingBackslash(buffer);
     return 0;

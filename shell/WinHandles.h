@@ -2,6 +2,7 @@
 // Move-only owners of Windows resources: each closes what it holds exactly once.
 #include <windows.h>
 #include <objbase.h>
+#include <shtypes.h>
 
 #include <utility>
 
@@ -76,6 +77,25 @@ struct ModuleTraits {
     static bool Valid(Type h) { return h != nullptr; }
     static void Close(Type h) { FreeLibrary(h); }
 };
+struct MemoryDCTraits {
+    using Type = HDC;
+    static Type Invalid() { return nullptr; }
+    static bool Valid(Type h) { return h != nullptr; }
+    static void Close(Type h) { DeleteDC(h); }
+};
+// Item identifier lists the shell hands out are COM task memory (as ILFree frees them).
+struct ItemListTraits {
+    using Type = PIDLIST_ABSOLUTE;
+    static Type Invalid() { return nullptr; }
+    static bool Valid(Type h) { return h != nullptr; }
+    static void Close(Type h) { CoTaskMemFree(h); }
+};
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
+    static Type Invalid() { return nullptr; }
+    static bool Valid(Type h) { return h != nullptr; }
+    static void Close(Type h) { LocalFree(h); }
+};
 
 using UniqueHandle = UniqueResource<HandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
@@ -83,6 +103,156 @@ using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueGlobal = UniqueResource<GlobalTraits>;
 using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
+// CreateCompatibleDC's device contexts.
+using UniqueMemoryDC = UniqueResource<MemoryDCTraits>;
+using UniqueItemList = UniqueResource<ItemListTraits>;
+// Blocks the system allocated for the caller (CommandLineToArgvW, FormatMessage).
+using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
+
+// A window's device context from GetDC (a null window: the screen's), given
+// back with ReleaseDC to the same window.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC() { Reset(); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    WindowDC(WindowDC&& other) noexcept : window_(other.window_), dc_(std::exchange(other.dc_, nullptr)) {}
+    WindowDC& operator=(WindowDC&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            window_ = other.window_;
+            dc_ = std::exchange(other.dc_, nullptr);
+        }
+        return *this;
+    }
+    HDC Get() const { return dc_; }
+
+private:
+    void Reset() {
+        if (dc_ != nullptr) ReleaseDC(window_, std::exchange(dc_, nullptr));
+    }
+    HWND window_;
+    HDC dc_;
+};
+
+// The painting of one WM_PAINT: BeginPaint, and EndPaint even when drawing throws.
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : window_(window), paint_(), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDC() { End(); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    PaintDC(PaintDC&& other) noexcept
+        : window_(other.window_), paint_(other.paint_), dc_(std::exchange(other.dc_, nullptr)) {}
+    PaintDC& operator=(PaintDC&& other) noexcept {
+        if (this != &other) {
+            End();
+            window_ = other.window_;
+            paint_ = other.paint_;
+            dc_ = std::exchange(other.dc_, nullptr);
+        }
+        return *this;
+    }
+    HDC Get() const { return dc_; }
+
+private:
+    void End() {
+        if (dc_ != nullptr) {
+            dc_ = nullptr;
+            EndPaint(window_, &paint_);
+        }
+    }
+    HWND window_;
+    PAINTSTRUCT paint_;
+    HDC dc_;
+};
+
+// An object selected into a device context for a while; the object it
+// replaced goes back in when the owner ends, so the context never keeps a
+// font or bitmap that is about to be deleted. Declare it after the owner of
+// the context, so it ends first.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    ~SelectedObject() { Restore(); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+    SelectedObject(SelectedObject&& other) noexcept
+        : dc_(std::exchange(other.dc_, nullptr)), previous_(std::exchange(other.previous_, nullptr)) {}
+    SelectedObject& operator=(SelectedObject&& other) noexcept {
+        if (this != &other) {
+            Restore();
+            dc_ = std::exchange(other.dc_, nullptr);
+            previous_ = std::exchange(other.previous_, nullptr);
+        }
+        return *this;
+    }
+
+private:
+    void Restore() {
+        // A failed selection (null, or HGDI_ERROR for a region) replaced nothing.
+        if (dc_ != nullptr && previous_ != nullptr && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+        dc_ = nullptr;
+        previous_ = nullptr;
+    }
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// A movable global memory block locked for direct access, unlocked again when
+// the owner ends. Data() is null when the lock failed.
+class LockedGlobal {
+public:
+    explicit LockedGlobal(HGLOBAL block) : block_(block), data_(GlobalLock(block)) {}
+    ~LockedGlobal() { Unlock(); }
+    LockedGlobal(const LockedGlobal&) = delete;
+    LockedGlobal& operator=(const LockedGlobal&) = delete;
+    LockedGlobal(LockedGlobal&& other) noexcept
+        : block_(other.block_), data_(std::exchange(other.data_, nullptr)) {}
+    LockedGlobal& operator=(LockedGlobal&& other) noexcept {
+        if (this != &other) {
+            Unlock();
+            block_ = other.block_;
+            data_ = std::exchange(other.data_, nullptr);
+        }
+        return *this;
+    }
+    void* Data() const { return data_; }
+
+private:
+    void Unlock() {
+        if (std::exchange(data_, nullptr) != nullptr) GlobalUnlock(block_);
+    }
+    HGLOBAL block_;
+    void* data_;
+};
+
+// The process's attachment to another process's console (AttachConsole); only
+// an attachment that was made is given up again (FreeConsole).
+class ConsoleAttachment {
+public:
+    ConsoleAttachment() = default;
+    explicit ConsoleAttachment(DWORD processId) : attached_(AttachConsole(processId) != FALSE) {}
+    ~ConsoleAttachment() { Detach(); }
+    ConsoleAttachment(const ConsoleAttachment&) = delete;
+    ConsoleAttachment& operator=(const ConsoleAttachment&) = delete;
+    ConsoleAttachment(ConsoleAttachment&& other) noexcept : attached_(std::exchange(other.attached_, false)) {}
+    ConsoleAttachment& operator=(ConsoleAttachment&& other) noexcept {
+        if (this != &other) {
+            Detach();
+            attached_ = std::exchange(other.attached_, false);
+        }
+        return *this;
+    }
+    bool Attached() const { return attached_; }
+
+private:
+    void Detach() {
+        if (std::exchange(attached_, false)) FreeConsole();
+    }
+    bool attached_ = false;
+};
 
 // A COM interface pointer that releases what it holds.
 template <typename T>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
@@ -19,12 +20,10 @@ constexpr int kBoxMargin = 2;
 constexpr int kTextLeft = kBoxMargin + kBoxSize + 4;
 
 int FontHeight(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    WindowDC screen(nullptr);
+    SelectedObject selected(screen.Get(), font);
     TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextMetricsA(screen.Get(), &metrics);
     return metrics.tmHeight;
 }
 
@@ -225,14 +224,15 @@ void TCheckListBox::DrawEntry(const DRAWITEMSTRUCT& item) {
     RECT textArea = area;
     textArea.left += kTextLeft;
     std::string text = Text(index);
-    HGDIOBJ oldFont = SelectObject(dc, font_);
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
-    SetTextColor(dc, oldColor);
-    SetBkMode(dc, oldMode);
-    SelectObject(dc, oldFont);
+    {
+        SelectedObject selectedFont(dc, font_);
+        int oldMode = SetBkMode(dc, TRANSPARENT);
+        COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+        SetTextColor(dc, oldColor);
+        SetBkMode(dc, oldMode);
+    }
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &area);
 }
 

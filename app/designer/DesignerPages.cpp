@@ -8,6 +8,7 @@
 #include "app/ControlIds.h"
 #include "app/Unit1.h"
 #include "common/Errors.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
@@ -26,12 +27,13 @@ HWND CreateSpeedButton(HWND page, int id, const std::string& caption, ControlPla
 // A label of the given width whose lines wrap at blanks; its height is
 // what the wrapped text needs.
 HWND CreateWrappedLabel(HWND page, int id, const std::string& text, ControlPlace place, HFONT font) {
-    HDC dc = GetDC(page);
-    HGDIOBJ old = SelectObject(dc, font);
     RECT area{0, 0, place.width, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(page, dc);
+    {
+        WindowDC dc(page);
+        SelectedObject selected(dc.Get(), font);
+        DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &area,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    }
     HWND label = CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place.x,
                                  place.y, place.width, area.bottom, page,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),

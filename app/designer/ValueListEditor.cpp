@@ -306,7 +306,7 @@ void TValueListEditor::Paint(HDC dc) {
     RECT client;
     GetClientRect(Handle(), &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    HGDIOBJ oldFont = SelectObject(dc, font_);
+    SelectedObject selectedFont(dc, font_);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     HBRUSH lines = GetSysColorBrush(COLOR_BTNFACE);
     HBRUSH fixedLines = GetSysColorBrush(COLOR_BTNSHADOW);
@@ -341,7 +341,6 @@ void TValueListEditor::Paint(HDC dc) {
         FillRect(dc, &lineBelow, lines);
     }
     SetBkMode(dc, oldMode);
-    SelectObject(dc, oldFont);
 }
 
 LRESULT TValueListEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -349,10 +348,8 @@ LRESULT TValueListEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
-        Paint(dc);
-        EndPaint(Handle(), &paint);
+        PaintDC dc(Handle());
+        Paint(dc.Get());
         return 0;
     }
     case WM_SIZE:

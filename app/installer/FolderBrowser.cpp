@@ -11,20 +11,6 @@ namespace devudo {
 
 namespace {
 
-// An item identifier list allocated by the shell.
-class ShellItemList {
-public:
-    ShellItemList() = default;
-    explicit ShellItemList(PIDLIST_ABSOLUTE list) : list_(list) {}
-    ~ShellItemList() { CoTaskMemFree(list_); }
-    ShellItemList(const ShellItemList&) = delete;
-    ShellItemList& operator=(const ShellItemList&) = delete;
-    PIDLIST_ABSOLUTE Get() const { return list_; }
-
-private:
-    PIDLIST_ABSOLUTE list_ = nullptr;
-};
-
 std::wstring AnsiToWide(const std::string& text) {
     int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     if (length <= 0) return std::wstring();
@@ -33,19 +19,19 @@ std::wstring AnsiToWide(const std::string& text) {
     return std::wstring(wide.data());
 }
 
-// The folder's identifier list; null when it names no existing folder.
-PIDLIST_ABSOLUTE FolderItemList(const std::string& folder) {
-    if (folder.empty() || !FolderExists(folder)) return nullptr;
+// The folder's identifier list; empty when it names no existing folder.
+UniqueItemList FolderItemList(const std::string& folder) {
+    UniqueItemList list;
+    if (folder.empty() || !FolderExists(folder)) return list;
     std::wstring wide = AnsiToWide(folder);
-    PIDLIST_ABSOLUTE list = nullptr;
-    if (FAILED(SHParseDisplayName(wide.c_str(), nullptr, &list, 0, nullptr))) return nullptr;
+    if (FAILED(SHParseDisplayName(wide.c_str(), nullptr, list.Receive(), 0, nullptr))) list.Reset();
     return list;
 }
 
 }  // namespace
 
 std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& rootFolder) {
-    ShellItemList root(FolderItemList(rootFolder));
+    UniqueItemList root = FolderItemList(rootFolder);
     char displayName[MAX_PATH] = {};
     BROWSEINFOA info = {};
     info.hwndOwner = owner;
@@ -53,8 +39,8 @@ std::string BrowseForFolder(HWND owner, const std::string& title, const std::str
     info.pszDisplayName = displayName;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    ShellItemList chosen(SHBrowseForFolderA(&info));
-    if (chosen.Get() == nullptr) return std::string();
+    UniqueItemList chosen(SHBrowseForFolderA(&info));
+    if (!chosen) return std::string();
     char path[MAX_PATH] = {};
     if (!SHGetPathFromIDListA(chosen.Get(), path)) return std::string();
     return path;

@@ -20,11 +20,12 @@ TConsole::TConsole() {
     err_ = GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(out_) || !Usable(err_)) {
         // Started from a console without redirection: use the parent's console.
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr);
-            if (!Usable(out_)) out_ = console;
-            if (!Usable(err_)) err_ = console;
+        attachment_ = ConsoleAttachment(ATTACH_PARENT_PROCESS);
+        if (attachment_.Attached()) {
+            consoleOutput_.Reset(CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+            if (!Usable(out_)) out_ = consoleOutput_.Get();
+            if (!Usable(err_)) err_ = consoleOutput_.Get();
         }
     }
     outIsConsole_ = IsConsole(out_);

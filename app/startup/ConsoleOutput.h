@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "shell/WinHandles.h"
+
 namespace devudo {
 
 class TConsole {
@@ -25,6 +27,10 @@ public:
 
 private:
     void WriteTo(HANDLE handle, bool isConsole, const std::string& text);
+    // The parent's console, when the standard handles lead nowhere; the
+    // handle opened on it goes before the attachment does.
+    ConsoleAttachment attachment_;
+    UniqueHandle consoleOutput_;
     HANDLE out_ = nullptr;
     HANDLE err_ = nullptr;
     bool outIsConsole_ = false;

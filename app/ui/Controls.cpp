@@ -23,12 +23,10 @@ HWND CreateChild(const char* className, HWND parent, int id, const std::string& 
 }
 
 SIZE MeasureText(HFONT font, const std::string& text) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    WindowDC screen(nullptr);
+    SelectedObject selected(screen.Get(), font);
     RECT r = {0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DrawTextA(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
@@ -90,10 +88,8 @@ void TBannerPanel::LoadPicture(const std::string& bmpBytes) {
         fileHeader.bfOffBits >= bmpBytes.size() || header->biWidth <= 0 || header->biHeight == 0)
         throw Exception("Nieprawidłowy format mapy bitowej");
     const char* bits = info.data() + (fileHeader.bfOffBits - fileHeaderSize);
-    HDC dc = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBitmap(dc, header, CBM_INIT, bits, reinterpret_cast<const BITMAPINFO*>(header),
-                                    DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
+    HBITMAP bitmap = CreateDIBitmap(WindowDC(nullptr).Get(), header, CBM_INIT, bits,
+                                    reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
     if (bitmap == nullptr) throw Exception("Nieprawidłowy format mapy bitowej");
     picture_.Reset(bitmap);
     pictureWidth_ = header->biWidth;
@@ -104,12 +100,10 @@ void TBannerPanel::LoadPicture(const std::string& bmpBytes) {
 void TBannerPanel::PaintBackground(HDC dc, const RECT& area) {
     TPanel::PaintBackground(dc, area);
     if (!picture_.Valid()) return;
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, picture_.Get());
+    UniqueMemoryDC memory(CreateCompatibleDC(dc));
+    SelectedObject selected(memory.Get(), picture_.Get());
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, pictureWidth_, pictureHeight_, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    StretchBlt(dc, 0, 0, area.right, area.bottom, memory.Get(), 0, 0, pictureWidth_, pictureHeight_, SRCCOPY);
 }
 
 LRESULT TBannerPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
