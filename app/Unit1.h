@@ -149,8 +149,16 @@ private:
     void CreateConfigurationPage();
     void CreateProgressPage();
     void CreateUninstallerPage();
-    // The designer's page control and pages, inside Panel0.
+    // The designer's page control and its six pages, inside Panel0; one
+    // function per page, then the pages' handlers.
     void CreateDesignerPages();
+    void CreateDesignerStartPage();
+    void CreateDesignerLicencePage();
+    void CreateDesignerFilesPage();
+    void CreateDesignerRegistryPage();
+    void CreateDesignerCommandsPage();
+    void CreateDesignerEndPage();
+    void ConnectDesignerHandlers();
     // The designer's own start-up checks (association button, a definition set
     // named on the command line).
     void DesignerStartUp();

@@ -80,8 +80,19 @@ void TForm1::CreateDesignerPages() {
     TSKomend = makePage(IDC_TSKOMEND);
     TSEnd = makePage(IDC_TSEND);
 
-    // Start.
+    CreateDesignerStartPage();
+    CreateDesignerLicencePage();
+    CreateDesignerFilesPage();
+    CreateDesignerRegistryPage();
+    CreateDesignerCommandsPage();
+    CreateDesignerEndPage();
+    ConnectDesignerHandlers();
+    ShowDesignerPage(0);
+}
+
+void TForm1::CreateDesignerStartPage() {
     HWND page = TSStart->Handle();
+    HFONT font = FormFont();
     SBLoad = CreateButton(page, IDC_SBLOAD, "Wczytaj definicje", {12, 12, 121, 25}, font);
     AddHint(SBLoad, "Otwórz ...");
     SBLoadAdd = CreateButton(page, IDC_SBLOADADD, "Dołącz następne", {141, 12, 121, 25}, font);
@@ -95,16 +106,20 @@ void TForm1::CreateDesignerPages() {
     EBaner = CreateEdit(page, IDC_EBANER, {76, 92, 393, 21}, font, ES_READONLY);
     SBBaner = CreateSpeedButton(page, IDC_SBBANER, "---", {472, 91, 23, 22}, font);
     AddHint(SBBaner, "Wskaż baner ...");
+}
 
-    // Licencja.
-    page = TSLic->Handle();
+void TForm1::CreateDesignerLicencePage() {
+    HWND page = TSLic->Handle();
+    HFONT font = FormFont();
     CreateLabel(page, IDC_LLICCAPTION, "Licencja", 12, 20, font);
     ELic = CreateEdit(page, IDC_ELIC, {76, 16, 393, 21}, font, ES_READONLY);
     SBLic = CreateSpeedButton(page, IDC_SBLIC, "---", {472, 15, 23, 22}, font);
     AddHint(SBLic, "Wskaż plik licencji ...");
+}
 
-    // Pliki.
-    page = TSFiles->Handle();
+void TForm1::CreateDesignerFilesPage() {
+    HWND page = TSFiles->Handle();
+    HFONT font = FormFont();
     CreateLabel(page, IDC_LFILESCAPTION,
                 "Pliki\r\n- pierwszy plik do skrótu na pulpicie\r\n- pliki zaznaczone do menu Start", 12, 6, font);
     // The two edits line up behind the wider of their captions.
@@ -123,10 +138,13 @@ void TForm1::CreateDesignerPages() {
     LBFiles = FileList->List();
     SBAddFile = CreateSpeedButton(page, IDC_SBADDFILE, "---", {472, 54, 23, 22}, font);
     AddHint(SBAddFile, "Dodaj plik ...");
+}
 
-    // Rejestr. The second line of the caption is longer than the page is
-    // wide: the label wraps it.
-    page = TSrg->Handle();
+// The second line of the caption is longer than the page is wide: the label
+// wraps it, and the grid starts below it.
+void TForm1::CreateDesignerRegistryPage() {
+    HWND page = TSrg->Handle();
+    HFONT font = FormFont();
     HWND rgCaption = CreateWrappedLabel(page, IDC_LRGCAPTION,
                        "Wpisy do rejestru, gdzie:\r\n"
                        "<root> = <ProgramFiles>\\[MasterRoot]\\     przy czym  (<ProgramFiles> jest ustalane przy "
@@ -147,9 +165,11 @@ void TForm1::CreateDesignerPages() {
     AddHint(SBWczytajRG, "Otwórz spis wpisów rejestru ...");
     SBClearRG = CreateSpeedButton(page, IDC_SBCLEARRG, "X", {gridWidth + 16, gridTop + 26, 23, 22}, font);
     AddHint(SBClearRG, "Wyczyść");
+}
 
-    // Komendy.
-    page = TSKomend->Handle();
+void TForm1::CreateDesignerCommandsPage() {
+    HWND page = TSKomend->Handle();
+    HFONT font = FormFont();
     CreateLabel(page, IDC_LKOMENDCAPTION,
                 "Komendy do uruchomienia (wg kolejności wpisów):\r\n"
                 "komenda | plik | \"parametr\" \"parametr\"\r\n"
@@ -158,14 +178,18 @@ void TForm1::CreateDesignerPages() {
     MemoKomend = CreateCommandMemo(page, IDC_MEMOKOMEND, {12, 48, 483, 72}, font, ES_AUTOHSCROLL);
     CreateLabel(page, IDC_LDEINSTCAPTION, "Komendy deinstalatora:", 12, 126, font);
     MemoDeinst = CreateCommandMemo(page, IDC_MEMODEINST, {12, 142, 483, 54}, font, 0);
+}
 
-    // Koniec.
-    page = TSEnd->Handle();
+void TForm1::CreateDesignerEndPage() {
+    HWND page = TSEnd->Handle();
+    HFONT font = FormFont();
     SBSave = CreateButton(page, IDC_SBSAVE, "Zapisz definicje", {12, 16, 121, 25}, font);
     AddHint(SBSave, "Zapisz ...");
     SBSaveToPayload = CreateButton(page, IDC_SBSAVETOPAYLOAD, "Utwórz instalkę", {12, 52, 121, 25}, font);
     AddHint(SBSaveToPayload, "Utwórz instalkę ...");
+}
 
+void TForm1::ConnectDesignerHandlers() {
     OnNotify(PageControl1, TCN_SELCHANGE, [this](NMHDR*) -> LRESULT {
         ShowDesignerPage(static_cast<int>(SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0)));
         return 0;
@@ -184,8 +208,6 @@ void TForm1::CreateDesignerPages() {
     FileList->OnDblClick = [this] { LBFilesDblClick(); };
     FileList->OnKeyUp = [this](WORD key) { LBFilesKeyUp(key); };
     FileList->OnDragDrop = [this](int target) { LBFilesDragDrop(target); };
-
-    ShowDesignerPage(0);
 }
 
 void TForm1::ShowDesignerPage(int index) {
