@@ -26,7 +26,6 @@ public:
     std::string GetText() const;
     // The value of the pair that IndexOf finds, or the empty text.
     std::string Value(const std::string& name) const;
-    const TProp& Item(int index) const { return Items.at(static_cast<size_t>(index)); }
 
     std::vector<TProp> Items;
     const char Separator;

@@ -75,7 +75,6 @@ public:
     void Truncate(int64_t size);
     // Flushes and closes; a failure raises EInOutError.
     void Close();
-    const std::string& Path() const { return path_; }
 
 private:
     // A C stream must be positioned between writing and reading (either way

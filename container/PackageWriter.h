@@ -24,8 +24,6 @@ public:
         return devudo::WriteFileBlob(out_, path, progress);
     }
 
-    Stream& Out() { return out_; }
-
 private:
     Stream& out_;
 };

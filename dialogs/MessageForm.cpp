@@ -156,7 +156,6 @@ void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButto
     CreateHandle(exStyle, kClassName, "", style, 0, 0, 0, 0, Application().MainWindow());
     ownFont_.Reset(CreateMessageFont());
     font_ = ownFont_ ? static_cast<HFONT>(ownFont_.Get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    rightToLeft_ = rightToLeft;
     messageText_ = text;
 
     WindowDC measuring(Handle());

@@ -45,17 +45,12 @@ public:
     // windows disabled until a modal result is set, and hides it again.
     int ShowModal();
     int ModalResult() const { return modalResult_; }
-    void SetModalResult(int result) { modalResult_ = result; }
 
-    int HelpContext() const { return helpContext_; }
     void SetHelpContext(int context) { helpContext_ = context; }
-    const std::string& HelpFile() const { return helpFile_; }
     void SetHelpFile(const std::string& file) { helpFile_ = file; }
 
     // The child control with a component name: "Image", "Message", "Yes", ...
     HWND FindComponent(const std::string& name) const;
-    HFONT Font() const { return font_; }
-    bool RightToLeft() const { return rightToLeft_; }
 
     // The whole dialog as plain text, as Ctrl+C copies it.
     std::string DialogText() const;
@@ -93,7 +88,6 @@ private:
 
     UniqueGdiObject ownFont_;
     HFONT font_ = nullptr;
-    bool rightToLeft_ = false;
     std::string messageText_;
     std::vector<Component> components_;
     std::vector<Button> buttons_;

@@ -38,10 +38,6 @@ public:
         for (ButtonKind kind : kinds) bits_ |= Bit(kind);
     }
     constexpr bool Contains(ButtonKind kind) const { return (bits_ & Bit(kind)) != 0; }
-    constexpr MessageButtons& Include(ButtonKind kind) {
-        bits_ |= Bit(kind);
-        return *this;
-    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr int Count() const {
         int count = 0;

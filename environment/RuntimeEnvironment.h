@@ -39,7 +39,6 @@ public:
     // Throws nothing.
     void ShutDown();
 
-    bool Started() const { return started_; }
     const std::string& ProgramDir() const { return programDir_; }
     const std::string& DataDir() const { return dataDir_; }
     const std::string& TempDir() const { return tempDir_; }

@@ -42,7 +42,6 @@ public:
     bool OpenKey(const std::string& path, bool canCreate);
     void CloseKey();
     bool HasCurrentKey() const { return static_cast<bool>(currentKey_); }
-    const std::string& CurrentPath() const { return currentPath_; }
 
     // Write a value of the key in force (an empty name: the default value),
     // replacing one of the same name. Without a key in force, or when the

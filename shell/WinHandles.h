@@ -71,12 +71,6 @@ struct GdiObjectTraits {
     static bool Valid(Type h) { return h != nullptr; }
     static void Close(Type h) { DeleteObject(h); }
 };
-struct ModuleTraits {
-    using Type = HMODULE;
-    static Type Invalid() { return nullptr; }
-    static bool Valid(Type h) { return h != nullptr; }
-    static void Close(Type h) { FreeLibrary(h); }
-};
 struct MemoryDCTraits {
     using Type = HDC;
     static Type Invalid() { return nullptr; }
@@ -102,7 +96,6 @@ using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueGlobal = UniqueResource<GlobalTraits>;
 using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
-using UniqueModule = UniqueResource<ModuleTraits>;
 // CreateCompatibleDC's device contexts.
 using UniqueMemoryDC = UniqueResource<MemoryDCTraits>;
 using UniqueItemList = UniqueResource<ItemListTraits>;

@@ -15,7 +15,6 @@ struct TFileEntry {
     bool Marked = false;
 
     bool operator==(const TFileEntry& other) const { return Path == other.Path && Marked == other.Marked; }
-    bool operator!=(const TFileEntry& other) const { return !(*this == other); }
 };
 
 // One row of the registry grid, kept as the line that is stored and packed:
@@ -39,7 +38,6 @@ struct TRegistryRow {
     }
 
     bool operator==(const TRegistryRow& other) const { return Line == other.Line; }
-    bool operator!=(const TRegistryRow& other) const { return !(*this == other); }
 };
 
 // The whole definition; the member initialisers are the designer's start values.
@@ -60,7 +58,6 @@ struct TDefinition {
                RegistryRows == other.RegistryRows && Commands == other.Commands &&
                UninstallCommands == other.UninstallCommands;
     }
-    bool operator!=(const TDefinition& other) const { return !(*this == other); }
 };
 
 }  // namespace devudo

@@ -120,13 +120,6 @@ int TCheckListBox::EntryAt(POINT point) const {
     return index < Count() ? index : -1;
 }
 
-RECT TCheckListBox::CheckBoxRect(int index) const {
-    RECT entry = {0, 0, 0, 0};
-    SendMessageA(list_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry));
-    int top = entry.top + (entry.bottom - entry.top - kBoxSize) / 2;
-    return RECT{entry.left + kBoxMargin, top, entry.left + kBoxMargin + kBoxSize, top + kBoxSize};
-}
-
 void TCheckListBox::Toggle(int index) { SetChecked(index, !Checked(index)); }
 
 void TCheckListBox::EndDrag() {

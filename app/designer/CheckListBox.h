@@ -46,8 +46,6 @@ public:
     void Select(int index);
     // The entry at a point of the list box's client area, -1 when none.
     int EntryAt(POINT point) const;
-    // The box of an entry, in the list box's client coordinates.
-    RECT CheckBoxRect(int index) const;
 
     std::function<void()> OnDblClick;
     std::function<void(WORD key)> OnKeyUp;

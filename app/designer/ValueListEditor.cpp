@@ -60,14 +60,6 @@ void TValueListEditor::SetRows(std::vector<TRegistryRow> rows) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TValueListEditor::AppendRow(const TRegistryRow& row) {
-    EndEdit(true, false);
-    rows_.push_back(row);
-    if (currentRow_ < 0) currentRow_ = 0;
-    UpdateScrollBar();
-    InvalidateRect(Handle(), nullptr, TRUE);
-}
-
 void TValueListEditor::Clear() { SetRows({}); }
 
 void TValueListEditor::InsertRow(int at) {

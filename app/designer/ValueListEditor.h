@@ -42,7 +42,6 @@ public:
     // The rows, an open editor's text included once it is kept.
     const std::vector<TRegistryRow>& Rows() const { return rows_; }
     void SetRows(std::vector<TRegistryRow> rows);
-    void AppendRow(const TRegistryRow& row);
     void Clear();
     int RowCount() const { return static_cast<int>(rows_.size()); }
     // Column 0 is the key, column 1 the value (name=value).
@@ -50,21 +49,15 @@ public:
 
     void InsertRow(int at);
     void DeleteRow(int row);
-    // -1 when the grid has no rows.
-    int CurrentRow() const { return currentRow_; }
-    int CurrentColumn() const { return currentColumn_; }
     void SetCurrent(int row, int column);
 
     // Opens the editor on the current cell, with its text or the replacement.
     void BeginEdit(const std::string* replacement = nullptr);
     // Closes an open editor, keeping its text in the cell or dropping it.
     void EndEdit(bool keep);
-    bool Editing() const { return editing_; }
-    HWND Editor() const { return editor_; }
 
     // A cell's area in client coordinates; empty when it is scrolled away.
     RECT CellRect(int row, int column) const;
-    int TopRow() const { return topRow_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -9,7 +9,6 @@
 namespace devudo {
 
 TApplication::TApplication() {
-    instance_ = GetModuleHandleA(nullptr);
     char path[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     exeName_ = path;

@@ -17,7 +17,6 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
     const std::string& ExeName() const { return exeName_; }
-    HINSTANCE Instance() const { return instance_; }
 
     // The window that carries the title as the taskbar entry and owns the
     // main window; made on first use (modes without a window never make it).
@@ -48,7 +47,6 @@ private:
     std::string title_;
     std::unique_ptr<TApplicationWindow> window_;
     std::string exeName_;
-    HINSTANCE instance_ = nullptr;
     HWND mainWindow_ = nullptr;
     bool busy_ = false;
 };

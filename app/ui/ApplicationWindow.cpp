@@ -1,5 +1,7 @@
 #include "app/ui/ApplicationWindow.h"
 
+#include "app/ui/Application.h"
+
 namespace devudo {
 
 namespace {

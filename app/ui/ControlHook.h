@@ -23,7 +23,6 @@ public:
 
     // The control's own procedure, for a handler that wants it to run as well.
     LRESULT CallOriginal(UINT message, WPARAM wParam, LPARAM lParam);
-    HWND Control() const { return control_; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -44,11 +44,6 @@ void TPanel::BringToFront() {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TPanel::SetColor(COLORREF color) {
-    brush_.Reset(CreateSolidBrush(color));
-    InvalidateRect(Handle(), nullptr, TRUE);
-}
-
 void TPanel::PaintBackground(HDC dc, const RECT& area) {
     FillRect(dc, &area, static_cast<HBRUSH>(brush_.Get()));
 }

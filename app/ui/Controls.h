@@ -18,7 +18,6 @@ public:
            COLORREF color = GetSysColor(COLOR_BTNFACE));
     // Brings the panel in front of its siblings (they all stay visible).
     void BringToFront();
-    void SetColor(COLORREF color);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -36,7 +35,6 @@ public:
     TBannerPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height);
     // Loads a Windows bitmap file (BMP bytes); throws when they are not one.
     void LoadPicture(const std::string& bmpBytes);
-    bool HasPicture() const { return picture_.Valid(); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

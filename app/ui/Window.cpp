@@ -1,5 +1,6 @@
 #include "app/ui/Window.h"
 
+#include "app/ui/Application.h"
 #include "common/Errors.h"
 
 namespace devudo {

@@ -38,23 +38,4 @@ private:
     HWND handle_ = nullptr;
 };
 
-// Runs a handler body the way a window procedure must: exceptions end here.
-template <typename Body>
-void GuardHandler(Body&& body);
-
-}  // namespace devudo
-
-#include "app/ui/Application.h"
-
-namespace devudo {
-
-template <typename Body>
-void GuardHandler(Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        Application().HandleCurrentException();
-    }
-}
-
 }  // namespace devudo
