@@ -36,30 +36,10 @@ BOOL CALLBACK FindNotice(HWND window, LPARAM param) {
 }
 
 void CountColours(const RECT& r) {
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = width;
-    header.biHeight = -height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
-    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    for (DWORD pixel : pixels) {
-        const DWORD rgb = pixel & 0xFFFFFF;  // 0x00RRGGBB
+    for (DWORD rgb : ScreenPixels(r)) {
         if (rgb == 0x0000FF) ++seen.bluePixels;
         if (rgb == 0xFFFF00) ++seen.yellowPixels;
     }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 void CALLBACK ObserveNotice(HWND, UINT, UINT_PTR, DWORD) {

@@ -47,7 +47,7 @@ protected:
         return std::make_unique<TRuntimeEnvironment>([appData] { return appData; });
     }
 
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
     const std::string appData_ = scratch_ / "AppData\\";
     const std::string bin_ = scratch_ / "bin\\";
 };

@@ -82,8 +82,11 @@ for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak 
 done
 check "the log reaches its end" grep -q "to wszystko" "$work/install.txt"
 check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$arch' sh -c '\"\$WINELOADER\" reg query \"HKLM\\\\SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Tarvelo Vostrel\" /v QuietUninstallString' | grep -q '/S'"
-# The links the installation made, read with a reader of its own.
-mapfile -t links < <(find "$drive_c" -name '*.lnk' -newer "$work/before-install" 2>/dev/null)
+# The links the installation made, read with a reader of its own: the desktop
+# link after the shortcut name and the Start-menu folder after the master root
+# (other tests make links of other names meanwhile).
+mapfile -t links < <(find "$drive_c" \( -path '*/Desktop/Vostrel.lnk' -o -path '*/Programs/Tarvelo/Vostrel/*.lnk' \) \
+    -newer "$work/before-install" 2>/dev/null)
 check "the installation made a desktop link and Start-menu entries" test "${#links[@]}" -ge 2
 points_into_installation() {
     local info attempt

@@ -174,7 +174,7 @@ protected:
     void TearDown() override { SetCurrentDirectoryA(previousFolder_); }
 
     char previousFolder_[MAX_PATH + 1] = {};
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
     std::string start_;
 };
 

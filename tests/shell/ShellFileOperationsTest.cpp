@@ -33,7 +33,7 @@ protected:
         return root;
     }
 
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
 };
 
 // ---- ForceDeleteFile ----
@@ -239,9 +239,9 @@ TEST_F(ShellFileOperations, EmptyFolderWithTrailingBlanksEmptiesTheFolderAndKeep
 
 TEST_F(ShellFileOperations, EmptyFolderOfAMissingFolderIsTrueAndShowsNothing) {
     MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer), 1500);
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
     EXPECT_TRUE(EmptyFolder(scratch_ / "missing\\"));
-    watcher.Join();
+    watcher.Finish();
     EXPECT_FALSE(watcher.Seen());
     EXPECT_FALSE(IsFolder(scratch_ / "missing"));
 }
@@ -273,9 +273,9 @@ TEST_F(ShellFileOperations, EmptyFolderStopsSilentlyAtASubfolderItCannotRemove) 
     ASSERT_TRUE(lock.Locked());
 
     MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer), 1500);
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
     EXPECT_FALSE(EmptyFolder(root));
-    watcher.Join();
+    watcher.Finish();
     EXPECT_FALSE(watcher.Seen()) << answer.message;
     EXPECT_TRUE(IsFile(root + "\\sub\\locked.txt"));
 }
@@ -295,7 +295,7 @@ void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
 
 class ShellCopyFileTo : public ::testing::TestWithParam<CopyCase> {
 protected:
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
 };
 
 TEST_P(ShellCopyFileTo, CopiesOrKeepsTheTarget) {
@@ -352,9 +352,9 @@ TEST_F(ShellFileOperations, CopyFileToReportsAMissingSourceAndAbandonsTheAction)
 TEST_F(ShellFileOperations, CopyFileToWithoutOverwriteDoesNotLookAtTheSourceWhenTheTargetExists) {
     WriteTextFile(scratch_ / "target.txt", "old");
     MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer), 1500);
+    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
     EXPECT_TRUE(CopyFileTo(scratch_ / "brak.exe", scratch_ / "target.txt", false));
-    watcher.Join();
+    watcher.Finish();
     EXPECT_FALSE(watcher.Seen()) << answer.message;
 }
 

@@ -59,7 +59,7 @@ protected:
         WaitUntil([&] { return ReadTextFile(path) != "<missing>" && !ReadTextFile(path).empty(); }, 10000);
         return ReadTextFile(path);
     }
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
 };
 
 TEST_F(ShellRunFiles, UndefinedVerbOnATextFileHasNoAssociation) {

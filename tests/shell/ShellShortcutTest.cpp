@@ -4,7 +4,6 @@
 
 #include <windows.h>
 #include <shlobj.h>
-#include <shobjidl.h>
 
 #include "shell/Shortcuts.h"
 #include "shell/SpecialFolders.h"
@@ -15,51 +14,11 @@
 namespace devudo::test {
 namespace {
 
-struct LinkContents {
-    bool loaded = false;
-    std::string path;
-    std::string workingFolder;
-    std::string arguments;
-    std::string description;
-    std::string iconLocation;
-    WORD hotKey = 0xFFFF;
-};
-
-LinkContents ReadLink(const std::string& linkPath) {
-    LinkContents contents;
-    ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
-        return contents;
-    ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return contents;
-    std::wstring wide(linkPath.begin(), linkPath.end());
-    if (FAILED(file->Load(wide.c_str(), STGM_READ))) return contents;
-    contents.loaded = true;
-    char text[MAX_PATH + 1] = {};
-    link->GetPath(text, sizeof(text), nullptr, SLGP_RAWPATH);
-    contents.path = text;
-    text[0] = '\0';
-    link->GetWorkingDirectory(text, sizeof(text));
-    contents.workingFolder = text;
-    text[0] = '\0';
-    link->GetArguments(text, sizeof(text));
-    contents.arguments = text;
-    text[0] = '\0';
-    link->GetDescription(text, sizeof(text));
-    contents.description = text;
-    text[0] = '\0';
-    int icon = 0;
-    link->GetIconLocation(text, sizeof(text), &icon);
-    contents.iconLocation = text;
-    link->GetHotkey(&contents.hotKey);
-    return contents;
-}
-
 class ShellShortcuts : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(com_.Succeeded()); }
     ComInitialization com_;
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
 };
 
 TEST_F(ShellShortcuts, DesktopLinkLosesWhatFollowsTheLastDotOfItsName) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
@@ -39,7 +40,7 @@ public:
     int VisiblePage() const;
 
 private:
-    TempFolder folder_;
+    ScratchDir folder_;
     std::string program_;
     std::unique_ptr<TForm1> form_;
 };

@@ -1,8 +1,5 @@
 #include "support/InstallTestSupport.h"
 
-#include <shlobj.h>
-#include <shobjidl.h>
-
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +12,14 @@
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
+
+TPackageFile PackageFile(const std::string& name, int32_t startMenuFlag, const std::string& contents) {
+    TPackageFile file;
+    file.Name = name;
+    file.StartMenuFlag = startMenuFlag;
+    file.Contents = contents;
+    return file;
+}
 
 std::string InstallerPackageBytes(const TInstallerPackage& package) {
     TMemoryStream stream;
@@ -103,26 +108,9 @@ void DeleteRegTree(HKEY root, const std::string& path) {
     RegDeleteKeyA(root, path.c_str());
 }
 
-LinkTarget ReadLink(const std::string& linkPath) {
-    LinkTarget result;
-    ComInitialization com;
-    ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
-        return result;
-    ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return result;
-    int length = MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide.data(), length);
-    if (FAILED(file->Load(wide.data(), STGM_READ))) return result;
-    result.loaded = true;
-    char text[MAX_PATH + 1] = {};
-    link->GetPath(text, sizeof(text), nullptr, SLGP_RAWPATH);
-    result.path = text;
-    text[0] = '\0';
-    link->GetWorkingDirectory(text, sizeof(text));
-    result.workingFolder = text;
-    return result;
+LinkTarget ReadLinkTarget(const std::string& linkPath) {
+    const LinkContents contents = ReadLink(linkPath);
+    return LinkTarget{contents.loaded, contents.path, contents.workingFolder};
 }
 
 LinkTarget ReadLinkFileBytes(const std::string& linkPath) {
@@ -186,36 +174,8 @@ bool StartedCopy::WaitForText(int id, const std::string& text, DWORD millisecond
     return WaitUntil([&] { return Text(id) == text; }, milliseconds);
 }
 
-namespace {
-
-struct DialogSearch {
-    DWORD processId;
-    HWND mainWindow;
-    const std::string* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || window == search->mainWindow || !IsWindowVisible(window)) return TRUE;
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof(name));
-    if (*search->className != name) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-}  // namespace
-
 HWND StartedCopy::WaitForDialog(const std::string& className, DWORD milliseconds) const {
-    DialogSearch search{processId_, window_, &className, nullptr};
-    WaitUntil([&] {
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, milliseconds);
-    return search.found;
+    return WaitForTopWindow(processId_, className, milliseconds, window_);
 }
 
 bool StartedCopy::WaitForExit(DWORD milliseconds) {

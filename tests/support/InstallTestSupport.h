@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "container/Package.h"
+#include "support/LinkFileReader.h"
 
 namespace devudo::test {
 
+// One file of an installer package.
+TPackageFile PackageFile(const std::string& name, int32_t startMenuFlag, const std::string& contents);
 std::string InstallerPackageBytes(const TInstallerPackage& package);
 std::string UninstallerPackageBytes(const TUninstallerPackage& package);
 
@@ -34,16 +37,13 @@ std::optional<DWORD> RegDword(HKEY root, const std::string& path, const std::str
 void SetRegString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
 void DeleteRegTree(HKEY root, const std::string& path);
 
-// What a shell link holds, read with the shell's link object.
+// Where a shell link points, by either reader of support/LinkFileReader.h.
 struct LinkTarget {
     bool loaded = false;
     std::string path;
     std::string workingFolder;
 };
-LinkTarget ReadLink(const std::string& linkPath);
-// The same, read from the file's bytes by the published link-file layout
-// (header, target ID list, link info's local base path, the working-folder
-// string) without the shell: a second, independent reader.
+LinkTarget ReadLinkTarget(const std::string& linkPath);
 LinkTarget ReadLinkFileBytes(const std::string& linkPath);
 
 // A word unique to this test process, for keys, links and folders that live

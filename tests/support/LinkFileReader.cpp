@@ -1,10 +1,14 @@
 #include "support/LinkFileReader.h"
 
-#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include "shell/WinHandles.h"
 
 namespace devudo::test {
 
@@ -71,6 +75,39 @@ private:
 };
 
 }  // namespace
+
+LinkContents ReadLink(const std::string& linkPath) {
+    LinkContents contents;
+    ComInitialization com;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
+        return contents;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return contents;
+    int length = MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide.data(), length);
+    if (FAILED(file->Load(wide.data(), STGM_READ))) return contents;
+    contents.loaded = true;
+    char text[MAX_PATH + 1] = {};
+    link->GetPath(text, sizeof(text), nullptr, SLGP_RAWPATH);
+    contents.path = text;
+    text[0] = '\0';
+    link->GetWorkingDirectory(text, sizeof(text));
+    contents.workingFolder = text;
+    text[0] = '\0';
+    link->GetArguments(text, sizeof(text));
+    contents.arguments = text;
+    text[0] = '\0';
+    link->GetDescription(text, sizeof(text));
+    contents.description = text;
+    text[0] = '\0';
+    int icon = 0;
+    link->GetIconLocation(text, sizeof(text), &icon);
+    contents.iconLocation = text;
+    link->GetHotkey(&contents.hotKey);
+    return contents;
+}
 
 LinkFileFields ReadLinkFile(const std::string& linkPath) {
     LinkFileFields result;

@@ -1,10 +1,25 @@
 #pragma once
-// A shell link file read from its bytes by the published layout (header,
-// target ID list, link info's local base path, the working-folder string),
-// without the shell's link object: a reader independent of the one that wrote it.
+// Two readers of a shell link file: the shell's own link object, and the
+// file's bytes by the published layout (header, target ID list, link info's
+// local base path, the working-folder string) without the shell: a reader
+// independent of the one that wrote it.
+#include <windows.h>
+
 #include <string>
 
 namespace devudo::test {
+
+// What a shell link holds, read with the shell's link object.
+struct LinkContents {
+    bool loaded = false;
+    std::string path;
+    std::string workingFolder;
+    std::string arguments;
+    std::string description;
+    std::string iconLocation;
+    WORD hotKey = 0xFFFF;
+};
+LinkContents ReadLink(const std::string& linkPath);
 
 struct LinkFileFields {
     bool read = false;

@@ -1,55 +1,9 @@
 #include "support/ShellTestSupport.h"
 
-#include <atomic>
-
 #include "dialogs/MessageForm.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
-
-namespace {
-
-std::atomic<int> scratchCounter{0};
-
-}  // namespace
-
-ScratchFolder::ScratchFolder() {
-    char temp[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof(temp), temp);
-    std::string base = temp;
-    if (!base.empty() && base.back() != '\\') base += '\\';
-    path_ = base + "devudo-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
-            std::to_string(++scratchCounter) + "\\";
-    CreateDirectoryA(path_.c_str(), nullptr);
-}
-
-ScratchFolder::~ScratchFolder() { RemoveTreeQuietly(path_); }
-
-void RemoveTreeQuietly(const std::string& folder) {
-    std::string path = folder;
-    while (!path.empty() && path.back() == '\\') path.pop_back();
-    if (path.size() < 4) return;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                RemoveDirectoryA(child.c_str());  // a link: never entered
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTreeQuietly(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    // A program started in the folder may still be on its way out.
-    for (int attempt = 0; attempt < 50 && !RemoveDirectoryA(path.c_str()) && IsFolder(path); ++attempt) Sleep(40);
-}
 
 void WriteTextFile(const std::string& path, const std::string& bytes) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -95,7 +49,10 @@ LockedFile::~LockedFile() {
 
 ModalWatcher::ModalWatcher(const std::string& className, std::function<void(HWND)> answer, DWORD timeoutMs)
     : thread_([this, className, answer = std::move(answer), timeoutMs] {
-          HWND window = WaitForTopWindow(GetCurrentProcessId(), className, timeoutMs);
+          HWND window = nullptr;
+          WaitUntil([&] {
+              return finished_ || (window = FindTopWindow(GetCurrentProcessId(), className)) != nullptr;
+          }, timeoutMs);
           if (window == nullptr) return;
           seen_ = true;
           answer(window);
@@ -105,6 +62,11 @@ ModalWatcher::~ModalWatcher() { Join(); }
 
 void ModalWatcher::Join() {
     if (thread_.joinable()) thread_.join();
+}
+
+void ModalWatcher::Finish() {
+    finished_ = true;
+    Join();
 }
 
 std::string ChildText(HWND parent, int id) {

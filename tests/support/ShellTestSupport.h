@@ -1,6 +1,6 @@
 #pragma once
 // Support for the tests of the shell routines and the runtime environment:
-// scratch folders on the real file system, small file helpers, and a watcher
+// small file helpers on the real file system, and a watcher
 // that answers a modal window which the code under test shows on this thread.
 #include <windows.h>
 
@@ -9,28 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "support/TestFiles.h"
+
 namespace devudo::test {
-
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the object goes. Path() ends in a backslash.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    // Path() + relative.
-    std::string operator/(const std::string& relative) const { return path_ + relative; }
-
-private:
-    std::string path_;
-};
-
-// Removes a tree without the routines under test: flags cleared, files
-// deleted, folders removed. Quiet about what it cannot remove.
-void RemoveTreeQuietly(const std::string& folder);
 
 void WriteTextFile(const std::string& path, const std::string& bytes);
 // The file's bytes, or "<missing>" when it cannot be opened.
@@ -65,10 +46,16 @@ public:
     ModalWatcher& operator=(const ModalWatcher&) = delete;
     // Waits for the watcher to finish; then Seen() is final.
     void Join();
+    // Ends the watch at once and joins, for when the code under test has
+    // returned: a modal window it showed on this thread had to be answered
+    // before it could return, so nothing more can come.
+    void Finish();
     bool Seen() const { return seen_; }
 
 private:
-    std::atomic<bool> seen_{false};  // before thread_: set before the thread starts
+    // Both before thread_: set before the thread starts.
+    std::atomic<bool> seen_{false};
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
 

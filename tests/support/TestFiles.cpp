@@ -1,34 +1,10 @@
 #include "support/TestFiles.h"
 
-#include <atomic>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace devudo::test {
-
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-    static std::atomic<int> counter{0};
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() /
-                   ("devudo-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir);
-    path_ = dir.string();
-#ifdef _WIN32
-    path_ += '\\';
-#else
-    path_ += '/';
-#endif
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(fs::path(path_), ignored);
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,10 @@
 #include "support/WinTestSupport.h"
 
+#include <stdexcept>
 #include <vector>
+
+#include "container/Payload.h"
+#include "shell/WinHandles.h"
 
 namespace devudo::test {
 
@@ -59,6 +63,7 @@ namespace {
 struct WindowSearch {
     DWORD processId;
     const std::string* className;
+    HWND except;
     HWND found;
 };
 
@@ -66,7 +71,7 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+    if (owner != search->processId || window == search->except || !IsWindowVisible(window)) return TRUE;
     char name[256] = {};
     GetClassNameA(window, name, sizeof(name));
     if (*search->className != name) return TRUE;
@@ -127,13 +132,16 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
     }
 }
 
-HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds) {
-    WindowSearch search{processId, &className, nullptr};
-    WaitUntil([&] {
-        EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, milliseconds);
+HWND FindTopWindow(DWORD processId, const std::string& className, HWND except) {
+    WindowSearch search{processId, &className, except, nullptr};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds, HWND except) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTopWindow(processId, className, except)) != nullptr; }, milliseconds);
+    return found;
 }
 
 std::string WindowText(HWND window) {
@@ -149,19 +157,67 @@ std::string TaskbarEntryText(HWND window) {
     return WindowText(top);
 }
 
+namespace {
+
+// The screen's device context, and one compatible with it in memory.
+class ScreenDc {
+public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ~ScreenDc() { ReleaseDC(nullptr, dc_); }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class MemoryDc {
+public:
+    explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+    ~MemoryDc() { DeleteDC(dc_); }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+}  // namespace
+
+std::vector<DWORD> ScreenPixels(const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return {};
+    ScreenDc screen;
+    MemoryDc memory(screen.Get());
+    UniqueGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+    HGDIOBJ old = SelectObject(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), area.left, area.top, SRCCOPY);
+    SelectObject(memory.Get(), old);
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = -height;  // top row first
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    GetDIBits(memory.Get(), static_cast<HBITMAP>(bitmap.Get()), 0, height, pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
 void SaveScreenshot(HWND window, const std::string& name) {
     RECT r;
     if (!GetWindowRect(window, &r)) return;
-    int width = r.right - r.left, height = r.bottom - r.top;
+    const int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return;
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
+    const std::vector<DWORD> screen = ScreenPixels(r);
 
+    // A 24-bit bitmap file, bottom row first, rows padded to four bytes.
     BITMAPINFOHEADER header = {};
     header.biSize = sizeof(header);
     header.biWidth = width;
@@ -169,36 +225,30 @@ void SaveScreenshot(HWND window, const std::string& name) {
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
-    int stride = ((width * 3 + 3) / 4) * 4;
-    std::vector<char> pixels(static_cast<size_t>(stride) * height);
-    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-
+    const int stride = ((width * 3 + 3) / 4) * 4;
+    std::string pixels(static_cast<size_t>(stride) * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        char* row = &pixels[static_cast<size_t>(height - 1 - y) * stride];
+        for (int x = 0; x < width; ++x) {
+            const DWORD rgb = screen[static_cast<size_t>(y) * width + x];
+            row[x * 3] = static_cast<char>(rgb & 0xFF);
+            row[x * 3 + 1] = static_cast<char>((rgb >> 8) & 0xFF);
+            row[x * 3 + 2] = static_cast<char>((rgb >> 16) & 0xFF);
+        }
+    }
     BITMAPFILEHEADER file = {};
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof(file) + sizeof(header);
     file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::string path = ArtifactsDir() + name + ".bmp";
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof(header));
+    bytes += pixels;
+    UniqueHandle out(CreateFileA((ArtifactsDir() + name + ".bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 0, nullptr));
+    if (!out) return;
     DWORD written;
-    WriteFile(out, &file, sizeof(file), &written, nullptr);
-    WriteFile(out, &header, sizeof(header), &written, nullptr);
-    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
-    CloseHandle(out);
+    WriteFile(out.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
-
-}  // namespace devudo::test
-
-#include <shellapi.h>
-
-#include <stdexcept>
-
-#include "container/Payload.h"
-
-namespace devudo::test {
 
 void MakeProgramCopy(const std::string& path, const std::string& packageBytes) {
     if (!CopyFileA(ProgramPath().c_str(), path.c_str(), FALSE)) throw std::runtime_error("cannot copy the program");
@@ -267,29 +317,6 @@ std::string SolidBitmap(int width, int height, COLORREF color) {
     }
     for (int y = 0; y < height; ++y) bytes += row;
     return bytes;
-}
-
-TempFolder::TempFolder() {
-    char base[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, base);
-    static int counter = 0;
-    for (;;) {
-        path_ = std::string(base) + "devudo-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(GetTickCount()) + "-" + std::to_string(counter++) + "\\";
-        if (CreateDirectoryA(path_.c_str(), nullptr)) break;
-    }
-}
-
-TempFolder::~TempFolder() {
-    // Double zero-terminated for SHFileOperation.
-    std::string from = path_.substr(0, path_.size() - 1);
-    from.push_back('\0');
-    from.push_back('\0');
-    SHFILEOPSTRUCTA op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationA(&op);
 }
 
 }  // namespace devudo::test

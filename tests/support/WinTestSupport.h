@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace devudo::test {
 
@@ -38,9 +39,11 @@ private:
 // start, STILL_ACTIVE when it did not end within the time).
 std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
 
-// Waits until a visible top-level window of the process with the class name
-// appears; nullptr on timeout.
-HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds);
+// A visible top-level window of the process with the class name, other than
+// except; nullptr when there is none.
+HWND FindTopWindow(DWORD processId, const std::string& className, HWND except = nullptr);
+// Waits until such a window appears; nullptr on timeout.
+HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds, HWND except = nullptr);
 // Polls condition, pumping this thread's messages, until it holds or time runs out.
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
 void PumpMessages();
@@ -49,12 +52,10 @@ std::string WindowText(HWND window);
 // shell's rule: the first window up its owner chain that is unowned, visible
 // and no tool window; empty when there is none.
 std::string TaskbarEntryText(HWND window);
+// The screen's pixels in the area, top row first, each as 0x00RRGGBB.
+std::vector<DWORD> ScreenPixels(const RECT& area);
 // Saves the screen area of the window as a BMP file in the artefacts folder.
 void SaveScreenshot(HWND window, const std::string& name);
-
-}  // namespace devudo::test
-
-namespace devudo::test {
 
 // A copy of the built program at path, with bytes appended as its package
 // (nothing appended when bytes is empty).
@@ -68,17 +69,5 @@ bool ControlChecked(HWND control);
 int FrontChildId(HWND parent, std::initializer_list<int> ids);
 // A 24-bit Windows bitmap file of one colour.
 std::string SolidBitmap(int width, int height, COLORREF color);
-// A fresh scratch folder (Windows path, trailing backslash), removed by the destructor.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace devudo::test

@@ -68,7 +68,7 @@ private:
 TEST(Association, ButtonFollowsTheRegistrationOfThisVeryProgramFile) {
     RemoveAssociation();
     ASSERT_EQ(QueryDefault(".lc"), "<none>");
-    TempFolder first, second;
+    ScratchDir first, second;
     std::string program = first.Path() + "devudo.exe";
     MakeProgramCopy(program, "");
 

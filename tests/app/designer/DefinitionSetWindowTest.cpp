@@ -349,7 +349,7 @@ TEST(DefinitionSets, RegistryListReplacesTheRowsOrReportsAMissingFile) {
 }
 
 TEST(DefinitionSets, StartUpOpensTheSetOfAnLcArgumentInAnyLetterCase) {
-    TempFolder sets;
+    ScratchDir sets;
     TDefinition saved = Sample("C:\\B\\brak.bmp");
     SaveDefinitionSet(sets.Path() + "zestaw.fs", saved);
     struct Case {

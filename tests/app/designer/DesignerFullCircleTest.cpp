@@ -35,7 +35,7 @@ void PostKey(HWND control, WORD key) {
 LRESULT EntryCount(HWND list) { return SendMessageA(list, LB_GETCOUNT, 0, 0); }
 
 TEST(DesignerFullCircle, DefinitionMadeInTheDesignerInstallsAndUninstalls) {
-    TempFolder work;
+    ScratchDir work;
     const std::string& dir = work.Path();
     std::string word = UniqueWord("Obieg");
     std::string title = "Obieg łączny " + word;

@@ -36,7 +36,7 @@ protected:
     std::string Path(const std::string& name) const { return dir_ / ("case\\" + name); }
     std::string Line(const std::string& line) const { return ReplaceAll(line, "<d>", dir_ / "case\\"); }
 
-    ScratchFolder dir_;
+    ScratchDir dir_;
 };
 
 TEST_F(CommandExecution, BuiltInWordsCarryOutTheirActions) {

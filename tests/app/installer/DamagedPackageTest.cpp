@@ -73,7 +73,7 @@ struct Traces {
 
 TEST(DamagedPackage, SilentInstallWritesNothingAndNamesTheField) {
     const std::string word = UniqueWord("DevudoZepsuty");
-    TempFolder base;
+    ScratchDir base;
     const TInstallerPackage package = ThreeFiles(word);
     Traces traces{word, package.Title, base.Path() + "Cel"};
     const std::string installer = base.Path() + "inst.exe";
@@ -88,7 +88,7 @@ TEST(DamagedPackage, SilentInstallWritesNothingAndNamesTheField) {
 
 TEST(DamagedPackage, WizardShowsTheFailureAndWritesNothing) {
     const std::string word = UniqueWord("DevudoZepsutyOkno");
-    TempFolder base;
+    ScratchDir base;
     const TInstallerPackage package = ThreeFiles(word);
     Traces traces{word, package.Title, base.Path() + "Cel"};
 
@@ -110,7 +110,7 @@ TEST(DamagedPackage, WizardShowsTheFailureAndWritesNothing) {
 }
 
 TEST(SilentOutcome, ProgramWithoutAPackageExitsTwoWithoutAWindow) {
-    TempFolder base;
+    ScratchDir base;
     const std::string bare = base.Path() + "goly.exe";
     MakeProgramCopy(bare, std::string());
     for (const char* switches : {" /S", " /S /D=C:\\cel"}) {
@@ -125,7 +125,7 @@ TEST(SilentOutcome, ProgramWithoutAPackageExitsTwoWithoutAWindow) {
 
 TEST(SilentOutcome, ExitCodeComesFromOutcomesNotFromWordsInTheLog) {
     const std::string word = UniqueWord("DevudoSlowo");
-    TempFolder base;
+    ScratchDir base;
     TInstallerPackage package;
     package.Title = "Slowo " + word;
     package.MasterRoot = word;

@@ -63,14 +63,6 @@ std::function<bool(const Strings&)> CancelAfter(const std::string& line) {
     };
 }
 
-TPackageFile File(const std::string& name, int32_t flag, const std::string& contents) {
-    TPackageFile file;
-    file.Name = name;
-    file.StartMenuFlag = flag;
-    file.Contents = contents;
-    return file;
-}
-
 class InstallationRun : public ::testing::Test {
 protected:
     InstallationRun() {
@@ -102,6 +94,7 @@ protected:
         const TPayload payload(program);
         inputs.PackageStart = payload.PackageStart();
         inputs.PackageLength = payload.PackageLength();
+        inputs.CommandPauseMs = 0;  // nobody reads the log here
         return ExecuteInstallation(inputs, ui);
     }
 
@@ -111,7 +104,7 @@ protected:
     }
 
     ComInitialization com_;  // the program initialises COM once; the links need it
-    ScratchFolder scratch_;
+    ScratchDir scratch_;
     std::string chosen_;
     TInstallerPackage package_;
     std::string bareProgram_ = kBareProgram;
@@ -120,6 +113,11 @@ protected:
     const std::string word_ = UniqueWord("DevudoRun");
     Strings linksToRemove_, foldersToRemove_;
 };
+
+TEST(InstallationRunPause, TheProgramsRunsPauseASecondAfterEachCommand) {
+    // The wizard and the silent run leave the pause as the inputs start out.
+    EXPECT_EQ(TInstallationInputs().CommandPauseMs, 1000u);
+}
 
 TEST_F(InstallationRun, EmptyMasterRootNoFilesAndBothOptionsOff) {
     package_.Commands = "\r\n   \r\n\t\r\n";  // nothing to run, nothing logged
@@ -166,7 +164,7 @@ TEST_F(InstallationRun, MasterRootFoldersAreCreatedAndOnlyNewOnesRecorded) {
         MakeFolder(chosen_);
         for (const std::string& folder : c.existing) MakeFolder(chosen_ + "\\" + folder);
         package_.MasterRoot = c.masterRoot;
-        package_.Files = {File("a.txt", 0, "A")};
+        package_.Files = {PackageFile("a.txt", 0, "A")};
         RecordingUi ui;
         ASSERT_EQ(Run(ui), End::Completed);
         const std::string folder = chosen_ + "\\Tarvelo\\Vostrel\\";
@@ -186,8 +184,8 @@ TEST_F(InstallationRun, FilesShortcutsAndTheStartMenuFollowTheFlags) {
     const std::string first = UniqueWord("app") + ".exe";
     std::string big;
     for (unsigned i = 0; i < 300000; ++i) big += static_cast<char>((i * 7919u) % 251u);
-    package_.Files = {File(first, 0, big), File("readme.txt", 1, "czytaj"), File("other.dat", 7, "x"),
-                      File("minus.dat", -1, "y"), File("empty.txt", 1, "")};
+    package_.Files = {PackageFile(first, 0, big), PackageFile("readme.txt", 1, "czytaj"), PackageFile("other.dat", 7, "x"),
+                      PackageFile("minus.dat", -1, "y"), PackageFile("empty.txt", 1, "")};
     package_.ShortcutName = "";  // the desktop link is named after the first file
     RecordingUi ui;
     ASSERT_EQ(Run(ui, true, true), End::Completed);
@@ -282,7 +280,7 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
         RemoveTreeQuietly(chosen_);
         MakeFolder(chosen_);
         const std::string folder = chosen_ + "\\";
-        package_.Files = {File("a.txt", 0, "A"), File("b.txt", 0, "B"), File("c.txt", 0, "C")};
+        package_.Files = {PackageFile("a.txt", 0, "A"), PackageFile("b.txt", 0, "B"), PackageFile("c.txt", 0, "C")};
         package_.Commands = "CREATE | <root>created.txt";
         RecordingUi ui;
         ui.cancelWhen = CancelAfter(ReplaceAll(c.cancelAfter, "<root>", folder));
@@ -316,7 +314,7 @@ TEST_F(InstallationRun, AMasterRootFolderThatCannotBeCreatedEndsBeforeThePackage
         if (c.occupied.find('\\') != std::string::npos) MakeFolder(chosen_ + "\\Tarvelo");
         WriteTextFile(chosen_ + "\\" + c.occupied, "in the way");
         package_.MasterRoot = "Tarvelo\\Vostrel";
-        package_.Files = {File("a.txt", 0, "A")};
+        package_.Files = {PackageFile("a.txt", 0, "A")};
         RecordingUi ui;
         ui.throwOnFolder = c.throwOnFolder;
         EXPECT_EQ(Run(ui), End::MasterRootFolderFailed);
@@ -333,7 +331,7 @@ TEST_F(InstallationRun, AStartMenuFolderThatCannotBeCreatedEndsTheRun) {
     WriteTextFile(programs + word_, "in the way");
     linksToRemove_ = {programs + word_};
     package_.MasterRoot = word_ + "\\Vostrel";
-    package_.Files = {File("a.txt", 1, "A")};
+    package_.Files = {PackageFile("a.txt", 1, "A")};
     for (bool throwOnFolder : {false, true}) {
         SCOPED_TRACE(throwOnFolder);
         RecordingUi ui;
@@ -371,7 +369,7 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         MakeFolder(chosen_);
         MakeFolder(chosen_ + "\\sub");
         MakeFolder(chosen_ + "\\taken");
-        package_.Files = {File("good.txt", 1, "G"), File(c.fileName, 1, "EVIL"), File("after.txt", 0, "A")};
+        package_.Files = {PackageFile("good.txt", 1, "G"), PackageFile(c.fileName, 1, "EVIL"), PackageFile("after.txt", 0, "A")};
         RecordingUi ui;
         EXPECT_EQ(Run(ui, false, false), End::Failed);
         ASSERT_EQ(ui.failures.size(), 1u);
@@ -405,7 +403,7 @@ TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemove
 
 TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
     package_.Title = "";
-    package_.Files = {File("a.txt", 0, "A")};
+    package_.Files = {PackageFile("a.txt", 0, "A")};
     RecordingUi ui;
     ASSERT_EQ(Run(ui), End::Completed);
     const std::string list = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall=";

@@ -48,7 +48,7 @@ TEST(InstallerBounds, NamesLeadingOutsideAreRefusedBeforeAnyWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder base;
+        ScratchDir base;
         TInstallerPackage package = OneFile(c.title, c.masterRoot, "app.txt");
         package.ShortcutName = c.shortcut;
         const std::string installer = base.Path() + "inst.exe";
@@ -68,7 +68,7 @@ TEST(InstallerBounds, NamesLeadingOutsideAreRefusedBeforeAnyWrite) {
 TEST(InstallerBounds, ARelativeFolderIsRecordedAsAFullPath) {
     const std::string word = UniqueWord("DevudoWzgledny");
     const std::string title = "Wzgledny " + word;
-    TempFolder base;
+    ScratchDir base;
     const std::string installer = base.Path() + "inst.exe";
     MakeProgramCopy(installer, InstallerPackageBytes(OneFile(title, word, "app.txt")));
     struct Cleanup {
@@ -98,7 +98,7 @@ TEST(InstallerBounds, ARelativeFolderIsRecordedAsAFullPath) {
 TEST(InstallerBounds, AnotherProductsUninstallerIsNeverReplaced) {
     const std::string word = UniqueWord("DevudoSasiad");
     const std::string first = "Pierwszy " + word, second = "Drugi " + word;
-    TempFolder base;
+    ScratchDir base;
     struct Cleanup {
         std::string a, b;
         ~Cleanup() {

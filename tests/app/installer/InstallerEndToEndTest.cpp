@@ -24,14 +24,6 @@ using Strings = std::vector<std::string>;
 const std::string kUninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr int kYes = 100, kNo = 101, kOk = 102;
 
-TPackageFile File(const std::string& name, int32_t flag, const std::string& contents) {
-    TPackageFile file;
-    file.Name = name;
-    file.StartMenuFlag = flag;
-    file.Contents = contents;
-    return file;
-}
-
 std::string Joined(const Strings& lines, const std::string& separator) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? separator : "") + lines[i];
@@ -68,7 +60,7 @@ public:
 
 TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
     const std::string word = UniqueWord("DevudoE2E");
-    TempFolder base;
+    ScratchDir base;
     const std::string chosen = base.Path() + "Programy";  // its parent exists, it does not
     const std::string folder = chosen + "\\" + word + "\\Vostrel\\";
     const std::string desktop = SpecialFolderPath(CSIDL_DESKTOP);
@@ -87,8 +79,8 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
     package.ShortcutName = "Vostrel " + word + " 2.0";
     std::string binary;
     for (unsigned i = 0; i < 200000; ++i) binary += static_cast<char>((i * 2654435761u) >> 24);
-    package.Files = {File("app.exe", 0, "MZ app\0\1\2" + binary.substr(0, 1000)), File("readme.txt", 1, "Czytaj mnie"),
-                     File("data.bin", 5, binary), File("pomoc.txt", 1, "Pomoc")};
+    package.Files = {PackageFile("app.exe", 0, "MZ app\0\1\2" + binary.substr(0, 1000)), PackageFile("readme.txt", 1, "Czytaj mnie"),
+                     PackageFile("data.bin", 5, binary), PackageFile("pomoc.txt", 1, "Pomoc")};
     package.RegistryText = "HKEY_CURRENT_USER\\Software\\" + word + "\\App=Path=<root>app.exe\r\n" +
                            "BHKEY_CURRENT_USER\\Software\\" + word + "\\App=flag=1\r\n" +
                            "hkey_current_user\\Software\\" + word + "\\Lower=a=b\r\n" +
@@ -172,7 +164,7 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
     // Links: the desktop one to the first file (not marked), the Start-menu ones to flag 1 only.
     const std::string workingFolder = folder.substr(0, folder.size() - 1);
     // Each read twice: by the shell's link object and from the file's own bytes.
-    for (const auto& read : {ReadLink, ReadLinkFileBytes}) {
+    for (const auto& read : {ReadLinkTarget, ReadLinkFileBytes}) {
         const LinkTarget desk = read(desktopLink);
         EXPECT_TRUE(desk.loaded) << desktopLink;
         EXPECT_EQ(desk.path, folder + "app.exe");
@@ -279,7 +271,7 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
 }
 
 TEST(InstallerEndToEnd, WizardPagesFollowTheirButtons) {
-    TempFolder base;
+    ScratchDir base;
     TInstallerPackage package;
     package.Title = UniqueWord("Kreator");
     package.Licence = "Licencja";
@@ -352,7 +344,7 @@ std::string ChooseTreeRoot(const StartedCopy& program, bool confirm, std::string
 }
 
 TEST(InstallerEndToEnd, TheFolderBrowserIsRootedAtTheFolderBox) {
-    TempFolder base;
+    ScratchDir base;
     MakeFolder(base.Path() + "root");
     MakeFolder(base.Path() + "root\\below");
     TInstallerPackage package;
@@ -387,10 +379,10 @@ TEST(InstallerEndToEnd, TheFolderBrowserIsRootedAtTheFolderBox) {
 }
 
 TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
-    TempFolder base;
+    ScratchDir base;
     TInstallerPackage package;
     package.Title = UniqueWord("Anulowanie");
-    package.Files = {File("a.txt", 0, "A")};
+    package.Files = {PackageFile("a.txt", 0, "A")};
     package.Commands = "CREATE | <root>made.txt";
     Cleanup cleanup;
     cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title}};
@@ -416,13 +408,13 @@ TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
 
 TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
     const std::string word = UniqueWord("DevudoFolders");
-    TempFolder base;
+    ScratchDir base;
     const std::string programs = SpecialFolderPath(CSIDL_PROGRAMS);
     TInstallerPackage package;
     package.Title = UniqueWord("Foldery");
     package.MasterRoot = word + "\\Vostrel";
     package.ShortcutName = word;
-    package.Files = {File("a.txt", 1, "A")};
+    package.Files = {PackageFile("a.txt", 1, "A")};
     Cleanup cleanup;
     cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title}};
     cleanup.files = {programs + word, SpecialFolderPath(CSIDL_DESKTOP) + word + ".lnk"};
@@ -467,11 +459,11 @@ TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
 }
 
 TEST(InstallerEndToEnd, AHostileFileNameIsRefusedBeforeAnythingIsWritten) {
-    TempFolder base;
+    ScratchDir base;
     MakeFolder(base.Path() + "target");
     TInstallerPackage package;
     package.Title = UniqueWord("Wrogi");
-    package.Files = {File("good.txt", 0, "G"), File("..\\evil.txt", 0, "EVIL")};
+    package.Files = {PackageFile("good.txt", 0, "G"), PackageFile("..\\evil.txt", 0, "EVIL")};
     StartedCopy installer(base.Path() + "inst hostile.exe", InstallerPackageBytes(package));
     ASSERT_NE(installer.Window(), nullptr);
     installer.SetText(IDC_EFOLDER, base.Path() + "target");

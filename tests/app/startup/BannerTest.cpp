@@ -19,7 +19,7 @@ const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 
 TEST(Banner, AnOverpromisingBannerShowsAsNoneAndTheWizardWorks) {
     const std::string word = UniqueWord("DevudoBaner");
-    TempFolder base;
+    ScratchDir base;
     TInstallerPackage package;
     package.Title = "Baner " + word;
     package.MasterRoot = word;

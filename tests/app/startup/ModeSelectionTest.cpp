@@ -7,51 +7,25 @@
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/PayloadTrailer.h"
+#include "support/ByteBuilder.h"
+#include "support/InstallTestSupport.h"
+#include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
 namespace {
 
-std::string InstallerPackageBytes(const TInstallerPackage& package) {
-    TMemoryStream stream;
-    PackageWriter writer(stream);
-    WriteInstallerPackage(writer, package);
-    return stream.Bytes();
-}
-
-std::string UninstallerPackageBytes(const TUninstallerPackage& package) {
-    TMemoryStream stream;
-    PackageWriter writer(stream);
-    WriteUninstallerPackage(writer, package);
-    return stream.Bytes();
-}
-
-std::string Int32Bytes(int32_t value) {
-    TMemoryStream stream;
-    stream.WriteInt32(value);
-    return stream.Bytes();
-}
-
-// One started copy of the program and its main window.
-class StartedProgram {
-public:
+// A copy of the program with the package appended, started in a folder of
+// its own under the given name.
+struct StartedProgram {
     StartedProgram(const std::string& name, const std::string& packageBytes)
-        : path_(folder_.Path() + name), process_((MakeProgramCopy(path_, packageBytes), path_), "") {
-        window_ = WaitForTopWindow(process_.Id(), "TForm1", 20000);
-    }
-    ~StartedProgram() {
-        if (window_ != nullptr) PostMessageA(window_, WM_CLOSE, 0, 0);
-        process_.WaitForExit(10000);
-    }
-    HWND Window() const { return window_; }
-    HWND Control(int id) const { return FindControl(window_, id); }
-    int FrontPage() const { return FrontChildId(window_, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST}); }
+        : copy(folder / name, packageBytes) {}
+    HWND Window() const { return copy.Window(); }
+    HWND Control(int id) const { return copy.Control(id); }
+    int FrontPage() const { return copy.FrontPage(); }
 
-private:
-    TempFolder folder_;
-    std::string path_;
-    ChildProcess process_;
-    HWND window_ = nullptr;
+    ScratchDir folder;
+    StartedCopy copy;
 };
 
 TEST(ModeSelection, NoPackageOrEmptyTrailerOpensTheDesigner) {
@@ -65,7 +39,7 @@ TEST(ModeSelection, NoPackageOrEmptyTrailerOpensTheDesigner) {
     } cases[] = {{"Bare.Program.exe", "", "Bare"}, {"ZERO-Trailer.exe", std::string(trailer.begin(), trailer.end()), "Zero-trailer"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        ScratchDir folder;
         std::string path = folder.Path() + c.name;
         MakeProgramCopy(path, "");
         if (!c.appended.empty()) {

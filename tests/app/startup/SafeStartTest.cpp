@@ -2,6 +2,7 @@
 // prefer native DLLs (as Windows would take a DLL from the program's folder).
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
@@ -11,7 +12,7 @@ namespace {
 // preferred for that name; true when the planted DLL was loaded.
 bool PlantedDllLoaded(const std::string& programSource, const std::string& dllName, const std::string& arguments,
                       bool waitForWindow) {
-    TempFolder folder;
+    ScratchDir folder;
     std::string program = folder.Path() + "program.exe";
     EXPECT_TRUE(CopyFileA(programSource.c_str(), program.c_str(), FALSE));
     EXPECT_TRUE(CopyFileA(HostPathToWindows(DEVUDO_PLANTED_DLL_PATH).c_str(), (folder.Path() + dllName).c_str(),

@@ -68,7 +68,7 @@ Installed ReadInstalled(const std::string& chosen, const std::string& folder, co
     seen.record = ReadUninstallerFile(folder + "deinst.exe").Record;
     seen.registry = RegDump("HKCU\\Software\\" + word) + RegDump("HKLM\\" + kUninstallKey + title);
     for (const std::string& path : linkPaths) {
-        LinkTarget link = ReadLink(path);
+        LinkTarget link = ReadLinkTarget(path);
         seen.links.push_back(path + " -> " + (link.loaded ? link.path + " in " + link.workingFolder : "<none>"));
     }
     return seen;
@@ -78,7 +78,7 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     const std::string word = UniqueWord("DevudoCichy");
-    TempFolder base;
+    ScratchDir base;
     const std::string chosen = base.Path() + "Moje Programy";  // blanks: /D= takes the rest of the line
     const std::string folder = chosen + "\\" + word + "\\Vostrel\\";
     const std::string programs = SpecialFolderPath(CSIDL_PROGRAMS);

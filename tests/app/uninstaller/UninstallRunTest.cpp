@@ -51,7 +51,7 @@ protected:
         return result;
     }
 
-    ScratchFolder dir_;
+    ScratchDir dir_;
     const std::string key_ = "Software\\" + UniqueWord("DevudoUninstallTest");
 };
 
