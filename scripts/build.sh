@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Configures and builds every configuration: native core + tests (with
-# sanitizers), the 32-bit Windows program + tests, and, where this machine
-# cannot run 32-bit code, a 64-bit Windows build for the tests.
+# Configures (from CMakePresets.json) and builds every configuration: native
+# core + tests (with sanitizers), the 32-bit Windows program + tests, and,
+# where this machine cannot run 32-bit code, a 64-bit Windows build for the
+# tests. Build folders go under $DEVUDO_BUILD_DIR (default: build/).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-configure() {  # folder, extra cmake arguments...
-    local dir=$1; shift
-    [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+configure() {  # preset, folder, extra cmake arguments...
+    local preset=$1 dir=$2; shift 2
+    [ -f "$dir/build.ninja" ] || (cd "$root" && cmake --preset "$preset" -B "$dir" "$@" >/dev/null)
 }
 
-configure "$build/native" -DDEVUDO_SANITIZE=ON -DDEVUDO_BUILT_STUB="$build/windows/app/devudo.exe"
-configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
-cmake --build "$build/native"
-cmake --build "$build/windows"
-if [ "$test_windows_build" != "$build/windows" ]; then
-    configure "$test_windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"
-    cmake --build "$test_windows_build"
+configure native "$build/native" -DDEVUDO_BUILT_STUB="$build/windows/app/devudo.exe"
+configure windows "$build/windows"
+cmake --build "$build/native" --parallel "$(nproc)"
+if [ "$test_windows_build" = "$build/windows" ]; then
+    cmake --build "$build/windows" --parallel "$(nproc)"
+else
+    # The tests run on the 64-bit build here: of the 32-bit one only the program.
+    cmake --build "$build/windows" --parallel "$(nproc)" --target devudo
+    configure windows64 "$test_windows_build"
+    cmake --build "$test_windows_build" --parallel "$(nproc)"
 fi
 
 # One ctest run covers the native tests and the Windows tests under Wine.
@@ -24,8 +28,13 @@ cat >"$build/CTestTestfile.cmake" <<EOT
 subdirs("$build/native")
 subdirs("$test_windows_build")
 add_test(host.scripted_modes_on_the_example "$root/tests/scripts/scripted-modes.sh" "$build/native/devudo-build" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch" "$root/examples/vostrel")
-set_tests_properties(host.scripted_modes_on_the_example PROPERTIES RESOURCE_LOCK desktop TIMEOUT 600)
+set_tests_properties(host.scripted_modes_on_the_example PROPERTIES COST 50 TIMEOUT 600)
 add_test(host.signed_installer_on_the_example "$root/tests/scripts/signed-installer.sh" "$build/native/devudo-build" "$build/native/devudo-inspect" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch" "$root/examples/vostrel")
-set_tests_properties(host.signed_installer_on_the_example PROPERTIES RESOURCE_LOCK desktop TIMEOUT 600)
+set_tests_properties(host.signed_installer_on_the_example PROPERTIES COST 50 TIMEOUT 600)
 EOT
+if [ "$test_windows_build" != "$build/windows" ]; then
+    # The 32-bit program itself is checked where its tests cannot run.
+    echo "add_test(host.devudo_i686_imports_only_known_dlls \"$root/tests/app/check-imports.sh\" i686-w64-mingw32-objdump \"$build/windows/app/devudo.exe\")" \
+        >>"$build/CTestTestfile.cmake"
+fi
 echo "Built: $build/windows/app/devudo.exe"
