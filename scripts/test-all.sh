@@ -7,15 +7,26 @@ source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/install-deps.sh"
 
-# The private Wine (prefix, display, server) is made while the build runs.
-wine_state="$test_windows_build/wine"
-mkdir -p "$wine_state"
-stop_wine() { "$root/tests/wine/wine-env.sh" stop "$wine_state" || true; }
+# The private Wines (prefix, display, server; the second display's own for the
+# window tests that run beside the first's) are made while the build runs.
+wine_states=("$test_windows_build/wine" "$test_windows_build/wine-2")
+stop_wine() {
+    local state
+    for state in "${wine_states[@]}"; do "$root/tests/wine/wine-env.sh" stop "$state" || true; done
+}
 trap stop_wine EXIT
-"$root/tests/wine/wine-env.sh" start "$wine_state" "$test_wine_arch" >>"$wine_state/start.log" 2>&1 &
-wine_start=$!
+starting=()
+for state in "${wine_states[@]}"; do
+    mkdir -p "$state"
+    "$root/tests/wine/wine-env.sh" start "$state" "$test_wine_arch" >>"$state/start.log" 2>&1 &
+    starting+=($!)
+done
 bash "$root/scripts/build.sh"
-wait "$wine_start" || { echo "The private Wine did not start (see $wine_state)" >&2; exit 1; }
+for pid in "${starting[@]}"; do
+    wait "$pid" || { echo "A private Wine did not start (see ${wine_states[*]})" >&2; exit 1; }
+done
 
+# Wine tests mostly wait (on windows, processes, the server): two more than
+# the cores keeps both displays and the tests without a window going.
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$(($(nproc) + 2))" "$@"

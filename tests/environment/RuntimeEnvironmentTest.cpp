@@ -15,6 +15,7 @@
 #include "environment/RuntimeEnvironment.h"
 #include "shell/SpecialFolders.h"
 #include "support/ShellTestSupport.h"
+#include "support/WindowWatchers.h"
 
 namespace devudo::test {
 namespace {
@@ -216,12 +217,11 @@ TEST_F(RuntimeEnvironmentWork, FileInTempThatCannotBeDeletedIsReportedAtExit) {
     ASSERT_TRUE(lock.Locked());
     environment->AppProps().SetValue("a", "1");
 
-    MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    MessageFormAnswer answer(kMessageFormOk);
     environment->ShutDown();
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen()) << "no message appeared";
-    EXPECT_EQ(answer.message, "Nie mogę usunąć pliku: zajety.tmp");
+    const MessageSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen) << "no message appeared";
+    EXPECT_EQ(seen.text, "Nie mogę usunąć pliku: zajety.tmp");
     EXPECT_EQ(ReadTextFile(environment->PropsFileName()), "a=1\r") << "the property file goes first";
 }
 

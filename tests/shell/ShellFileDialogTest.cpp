@@ -9,7 +9,7 @@
 #include "shell/FileDialogRules.h"
 #include "shell/FileDialogs.h"
 #include "support/ShellTestSupport.h"
-#include "support/WinTestSupport.h"
+#include "support/WindowWatchers.h"
 
 namespace devudo::test {
 namespace {
@@ -89,78 +89,6 @@ TEST(ShellFileDialogRules, NameLacksAnExtensionWithoutADotInItsFileNamePartOrWit
 
 // ---- the real dialogs ----
 
-constexpr int kFileNameBox = 0x47C;  // cmb13, the name box of the explorer-style dialog
-constexpr int kTimeout = 15000;
-
-struct FileDialogSeen {
-    std::string caption;
-    std::string startName;  // the name box as the dialog opened
-    bool overwriteQuestion = false;
-};
-
-HWND NameEdit(HWND dialog) {
-    HWND box = GetDlgItem(dialog, kFileNameBox);
-    if (box == nullptr) return nullptr;
-    HWND edit = FindWindowExA(box, nullptr, "ComboBox", nullptr);
-    edit = FindWindowExA(edit != nullptr ? edit : box, nullptr, "Edit", nullptr);
-    return edit != nullptr ? edit : box;
-}
-
-std::string ReadText(HWND window) {
-    char text[1024] = {};
-    SendMessageA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-struct OtherDialogSearch {
-    HWND fileDialog;
-    HWND found;
-};
-
-BOOL CALLBACK FindOtherDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<OtherDialogSearch*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof(name));
-    // The question is the file dialog's own box.
-    if (process == GetCurrentProcessId() && window != search->fileDialog && IsWindowVisible(window) &&
-        std::string(name) == "#32770" && GetWindow(window, GW_OWNER) == search->fileDialog) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Types the name into the dialog and presses its OK button; an empty name
-// presses Cancel. A question that follows (replace an existing file?) is
-// answered Yes.
-std::function<void(HWND)> TypeName(FileDialogSeen& seen, const std::string& typed) {
-    return [&seen, typed](HWND dialog) {
-        Sleep(300);  // let the dialog fill its list
-        seen.caption = WindowText(dialog);
-        HWND edit = NameEdit(dialog);
-        if (edit != nullptr) seen.startName = ReadText(edit);
-        if (typed.empty()) {
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            return;
-        }
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-        // The dialog either closes or asks first.
-        OtherDialogSearch search{dialog, nullptr};
-        for (int i = 0; i < 100 && IsWindow(dialog) && search.found == nullptr; ++i) {
-            Sleep(30);
-            EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
-        }
-        if (search.found != nullptr) {
-            seen.overwriteQuestion = true;
-            PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-        }
-    };
-}
-
 class ShellFileDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -191,11 +119,10 @@ class ShellOpenDialog : public ShellFileDialogs, public ::testing::WithParamInte
 
 TEST_P(ShellOpenDialog, StartsInTheInitialFilesFolderAndCompletesTheTypedName) {
     const OpenCase& c = GetParam();
-    FileDialogSeen seen;
-    ModalWatcher watcher("#32770", TypeName(seen, c.typed), kTimeout);
+    FileDialogAnswer answer(c.typed);
     std::string chosen = AskOpenFileName(c.filter, start_, "Wczytaj definicję");
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen()) << "the dialog never appeared";
+    const FileDialogSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen) << "the dialog never appeared";
     EXPECT_EQ(seen.caption, "Wczytaj definicję");
     EXPECT_EQ(seen.startName, "start.fs");
     EXPECT_EQ(chosen, scratch_ / c.result);
@@ -210,11 +137,10 @@ INSTANTIATE_TEST_SUITE_P(ShellOpenCases, ShellOpenDialog,
                          [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST_F(ShellFileDialogs, CancelledOpenGivesNothing) {
-    FileDialogSeen seen;
-    ModalWatcher watcher("#32770", TypeName(seen, ""), kTimeout);
+    FileDialogAnswer answer("");
     EXPECT_EQ(AskOpenFileName(kDefinitionFilter, start_, "Wczytaj"), "");
-    watcher.Join();
-    EXPECT_TRUE(watcher.Seen());
+    const FileDialogSeen& seen = answer.Join();
+    EXPECT_TRUE(seen.seen);
 }
 
 TEST_F(ShellFileDialogs, StartIsTheFolderOfAnExistingFileOrTheTextAsItIs) {
@@ -237,11 +163,10 @@ TEST_F(ShellFileDialogs, StartIsTheFolderOfAnExistingFileOrTheTextAsItIs) {
 }
 
 TEST_F(ShellFileDialogs, MissingInitialNameIsHandedToTheNameBox) {
-    FileDialogSeen seen;
-    ModalWatcher watcher("#32770", TypeName(seen, ""), kTimeout);
+    FileDialogAnswer answer("");
     EXPECT_EQ(AskOpenFileName(kDefinitionFilter, "nowy", "Wczytaj"), "");
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen());
+    const FileDialogSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.startName, "nowy");
 }
 
@@ -254,11 +179,10 @@ TEST_F(ShellFileDialogs, SaveProposesTheNameWithTheDefaultExtension) {
         {"C:\\A\\inst 1.5", "C:\\A\\inst 1.5"},
     };
     for (const auto& c : cases) {
-        FileDialogSeen seen;
-        ModalWatcher watcher("#32770", TypeName(seen, ""), kTimeout);
+        FileDialogAnswer answer("");
         EXPECT_EQ(AskSaveFileName(kInstallerFilter, c.proposed, "Zapisz instalkę"), "");
-        watcher.Join();
-        ASSERT_TRUE(watcher.Seen());
+        const FileDialogSeen& seen = answer.Join();
+        ASSERT_TRUE(seen.seen);
         EXPECT_EQ(seen.caption, "Zapisz instalkę");
         // The system's name box shows a path whose folder is missing either
         // whole or by its name part.
@@ -268,22 +192,20 @@ TEST_F(ShellFileDialogs, SaveProposesTheNameWithTheDefaultExtension) {
 }
 
 TEST_F(ShellFileDialogs, SaveReturnsTheChosenNameWithoutAddingAnExtension) {
-    FileDialogSeen seen;
-    ModalWatcher watcher("#32770", TypeName(seen, "wynik"), kTimeout);
+    FileDialogAnswer answer("wynik");
     std::string chosen = AskSaveFileName(kInstallerFilter, start_, "Zapisz");
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen());
+    const FileDialogSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.startName, "start.fs");
     EXPECT_FALSE(seen.overwriteQuestion);
     EXPECT_EQ(chosen, scratch_ / "wynik");
 }
 
 TEST_F(ShellFileDialogs, SaveAsksBeforeAnExistingFileIsChosen) {
-    FileDialogSeen seen;
-    ModalWatcher watcher("#32770", TypeName(seen, "x.fs"), kTimeout);
+    FileDialogAnswer answer("x.fs");
     std::string chosen = AskSaveFileName(kDefinitionFilter, start_, "Zapisz");
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen());
+    const FileDialogSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen);
     EXPECT_TRUE(seen.overwriteQuestion);
     EXPECT_EQ(chosen, scratch_ / "x.fs");
     EXPECT_EQ(ReadTextFile(scratch_ / "x.fs"), "x");  // the dialog itself writes nothing

@@ -10,6 +10,7 @@
 #include "common/Errors.h"
 #include "shell/FileOperations.h"
 #include "support/ShellTestSupport.h"
+#include "support/WindowWatchers.h"
 
 namespace devudo::test {
 namespace {
@@ -238,11 +239,10 @@ TEST_F(ShellFileOperations, EmptyFolderWithTrailingBlanksEmptiesTheFolderAndKeep
 }
 
 TEST_F(ShellFileOperations, EmptyFolderOfAMissingFolderIsTrueAndShowsNothing) {
-    MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    MessageFormAnswer answer(kMessageFormOk);
     EXPECT_TRUE(EmptyFolder(scratch_ / "missing\\"));
-    watcher.Finish();
-    EXPECT_FALSE(watcher.Seen());
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen);
     EXPECT_FALSE(IsFolder(scratch_ / "missing"));
 }
 
@@ -253,13 +253,12 @@ TEST_F(ShellFileOperations, EmptyFolderReportsTheFirstFileItCannotDeleteByItsNam
     LockedFile lock(root + "\\locked.txt");
     ASSERT_TRUE(lock.Locked());
 
-    MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    MessageFormAnswer answer(kMessageFormOk);
     EXPECT_FALSE(EmptyFolder(root));
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen()) << "no message appeared";
-    EXPECT_EQ(answer.caption, "Informacja");
-    EXPECT_EQ(answer.message, "Nie mogę usunąć pliku: locked.txt");
+    const MessageSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen) << "no message appeared";
+    EXPECT_EQ(seen.caption, "Informacja");
+    EXPECT_EQ(seen.text, "Nie mogę usunąć pliku: locked.txt");
     EXPECT_TRUE(IsFile(root + "\\locked.txt"));
     EXPECT_TRUE(IsFolder(root));
 }
@@ -272,11 +271,10 @@ TEST_F(ShellFileOperations, EmptyFolderStopsSilentlyAtASubfolderItCannotRemove) 
     LockedFile lock(root + "\\sub\\locked.txt");
     ASSERT_TRUE(lock.Locked());
 
-    MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    MessageFormAnswer answer(kMessageFormOk);
     EXPECT_FALSE(EmptyFolder(root));
-    watcher.Finish();
-    EXPECT_FALSE(watcher.Seen()) << answer.message;
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen) << seen.text;
     EXPECT_TRUE(IsFile(root + "\\sub\\locked.txt"));
 }
 
@@ -339,23 +337,21 @@ TEST_F(ShellFileOperations, CopyFileToFailsOnALockedTarget) {
 TEST_F(ShellFileOperations, CopyFileToReportsAMissingSourceAndAbandonsTheAction) {
     const std::string source = scratch_ / "brak.exe";
     WriteTextFile(scratch_ / "target.txt", "old");
-    MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    MessageFormAnswer answer(kMessageFormOk);
     EXPECT_THROW(CopyFileTo(source, scratch_ / "target.txt", true), EAbort);
-    watcher.Join();
-    ASSERT_TRUE(watcher.Seen()) << "no message appeared";
-    EXPECT_EQ(answer.caption, "Uwaga");
-    EXPECT_EQ(answer.message, "Plik nie istnieje: " + source);
+    const MessageSeen& seen = answer.Join();
+    ASSERT_TRUE(seen.seen) << "no message appeared";
+    EXPECT_EQ(seen.caption, "Uwaga");
+    EXPECT_EQ(seen.text, "Plik nie istnieje: " + source);
     EXPECT_EQ(ReadTextFile(scratch_ / "target.txt"), "old");
 }
 
 TEST_F(ShellFileOperations, CopyFileToWithoutOverwriteDoesNotLookAtTheSourceWhenTheTargetExists) {
     WriteTextFile(scratch_ / "target.txt", "old");
-    MessageFormAnswer answer;
-    ModalWatcher watcher("TMessageForm", PressMessageFormOk(answer));
+    MessageFormAnswer answer(kMessageFormOk);
     EXPECT_TRUE(CopyFileTo(scratch_ / "brak.exe", scratch_ / "target.txt", false));
-    watcher.Finish();
-    EXPECT_FALSE(watcher.Seen()) << answer.message;
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen) << seen.text;
 }
 
 }  // namespace

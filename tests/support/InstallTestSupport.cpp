@@ -175,7 +175,7 @@ bool StartedCopy::WaitForText(int id, const std::string& text, DWORD millisecond
 }
 
 HWND StartedCopy::WaitForDialog(const std::string& className, DWORD milliseconds) const {
-    return WaitForTopWindow(processId_, className, milliseconds, window_);
+    return WaitForTopWindow(processId_, className, milliseconds, [this](HWND w) { return w != window_; });
 }
 
 bool StartedCopy::WaitForExit(DWORD milliseconds) {

@@ -1,8 +1,5 @@
 #include "support/ShellTestSupport.h"
 
-#include "dialogs/MessageForm.h"
-#include "support/WinTestSupport.h"
-
 namespace devudo::test {
 
 void WriteTextFile(const std::string& path, const std::string& bytes) {
@@ -45,46 +42,6 @@ LockedFile::LockedFile(const std::string& path)
 
 LockedFile::~LockedFile() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-}
-
-ModalWatcher::ModalWatcher(const std::string& className, std::function<void(HWND)> answer, DWORD timeoutMs)
-    : thread_([this, className, answer = std::move(answer), timeoutMs] {
-          HWND window = nullptr;
-          WaitUntil([&] {
-              return finished_ || (window = FindTopWindow(GetCurrentProcessId(), className)) != nullptr;
-          }, timeoutMs);
-          if (window == nullptr) return;
-          seen_ = true;
-          answer(window);
-      }) {}
-
-ModalWatcher::~ModalWatcher() { Join(); }
-
-void ModalWatcher::Join() {
-    if (thread_.joinable()) thread_.join();
-}
-
-void ModalWatcher::Finish() {
-    finished_ = true;
-    Join();
-}
-
-std::string ChildText(HWND parent, int id) {
-    HWND child = GetDlgItem(parent, id);
-    if (child == nullptr) return std::string();
-    char text[2048] = {};
-    // WM_GETTEXT works across threads, also for controls of another thread.
-    SendMessageA(child, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-std::function<void(HWND)> PressMessageFormOk(MessageFormAnswer& seen) {
-    return [&seen](HWND form) {
-        seen.caption = WindowText(form);
-        seen.message = ChildText(form, kMessageControlId);
-        const int ok = ButtonControlId(ButtonKind::OK);
-        PostMessageA(form, WM_COMMAND, MAKEWPARAM(ok, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(form, ok)));
-    };
 }
 
 }  // namespace devudo::test

@@ -63,7 +63,7 @@ namespace {
 struct WindowSearch {
     DWORD processId;
     const std::string* className;
-    HWND except;
+    const std::function<bool(HWND)>* test;
     HWND found;
 };
 
@@ -71,10 +71,11 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || window == search->except || !IsWindowVisible(window)) return TRUE;
+    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
     char name[256] = {};
     GetClassNameA(window, name, sizeof(name));
     if (*search->className != name) return TRUE;
+    if (*search->test && !(*search->test)(window)) return TRUE;
     search->found = window;
     return FALSE;
 }
@@ -132,15 +133,16 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
     }
 }
 
-HWND FindTopWindow(DWORD processId, const std::string& className, HWND except) {
-    WindowSearch search{processId, &className, except, nullptr};
+HWND FindTopWindow(DWORD processId, const std::string& className, const std::function<bool(HWND)>& test) {
+    WindowSearch search{processId, &className, &test, nullptr};
     EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
-HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds, HWND except) {
+HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds,
+                      const std::function<bool(HWND)>& test) {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindTopWindow(processId, className, except)) != nullptr; }, milliseconds);
+    WaitUntil([&] { return (found = FindTopWindow(processId, className, test)) != nullptr; }, milliseconds);
     return found;
 }
 

@@ -39,11 +39,12 @@ private:
 // start, STILL_ACTIVE when it did not end within the time).
 std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
 
-// A visible top-level window of the process with the class name, other than
-// except; nullptr when there is none.
-HWND FindTopWindow(DWORD processId, const std::string& className, HWND except = nullptr);
+// A visible top-level window of the process with the class name that passes
+// the test (any such window without one); nullptr when there is none.
+HWND FindTopWindow(DWORD processId, const std::string& className, const std::function<bool(HWND)>& test = {});
 // Waits until such a window appears; nullptr on timeout.
-HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds, HWND except = nullptr);
+HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milliseconds,
+                      const std::function<bool(HWND)>& test = {});
 // Polls condition, pumping this thread's messages, until it holds or time runs out.
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
 void PumpMessages();

@@ -79,8 +79,8 @@ void Press(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
 
 std::map<HWND, std::string> ToolTipTexts(HWND form) {
     std::map<HWND, std::string> texts;
-    HWND tips = FindProcessWindow(GetCurrentProcessId(), TOOLTIPS_CLASSA,
-                                  [form](HWND w) { return GetWindow(w, GW_OWNER) == form; });
+    HWND tips = FindTopWindow(GetCurrentProcessId(), TOOLTIPS_CLASSA,
+                              [form](HWND w) { return GetWindow(w, GW_OWNER) == form; });
     if (tips == nullptr) {
         // Tool tips stay hidden until they show a tip: look among all windows.
         for (HWND w = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w != nullptr;
