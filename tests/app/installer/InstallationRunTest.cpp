@@ -422,7 +422,7 @@ TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
 TEST_F(InstallationRun, AnInstallerSignedAfterItWasBuiltLeavesAnUnsignedUninstaller) {
     const PeLayout layout;
     const std::string bare = PeImageBytes(layout);
-    package_.Files = {File("a.txt", 0, "A")};
+    package_.Files = {PackageFile("a.txt", 0, "A")};
     signProgram_ = [&](const std::string& installer) { return SignedCopy(installer, layout); };
     bareProgram_ = bare;
     RecordingUi ui;
