@@ -37,9 +37,10 @@ void ExpectKind(PackageReader& reader, int32_t expected) {
 }
 
 // Start-up's reading of the banner and licence: a count of 0 or below stands
-// for an absent picture or text and nothing is read for it.
+// for an absent picture or text and nothing is read for it. Every other
+// reader refuses a negative count.
 std::string ReadOptionalBlob(PackageReader& reader, const char* name) {
-    int32_t count = reader.ReadInt32(name);
+    const int32_t count = reader.ReadOptionalCount(name);
     return count > 0 ? reader.InflateBody(count, name) : std::string();
 }
 

@@ -40,6 +40,13 @@ int32_t PackageReader::ReadCount(const std::string& field) {
     return count;
 }
 
+int32_t PackageReader::ReadOptionalCount(const std::string& field) {
+    const int32_t count = ReadInt32(field);
+    if (count <= 0) return 0;
+    CheckCount(count, field);
+    return count;
+}
+
 std::string PackageReader::ReadBlob(const std::string& field) { return InflateBody(ReadCount(field), field); }
 
 std::string PackageReader::InflateBody(int32_t count, const std::string& field) {

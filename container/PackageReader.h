@@ -32,6 +32,9 @@ public:
     std::string ReadBlob(const std::string& field);
     // A blob's count alone, checked; one of the calls below takes its body.
     int32_t ReadCount(const std::string& field);
+    // Start-up's count of the banner or the licence: 0 or below stands for an
+    // absent picture or text with no body, and reads as 0.
+    int32_t ReadOptionalCount(const std::string& field);
     std::string InflateBody(int32_t count, const std::string& field);
     // The body inflated into a file, created or replaced (count 0: empty file).
     void InflateBodyToFile(int32_t count, const std::string& path, const std::string& field);

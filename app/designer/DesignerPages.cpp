@@ -121,7 +121,7 @@ void TForm1::CreateDesignerFilesPage() {
     HWND page = TSFiles->Handle();
     HFONT font = FormFont();
     CreateLabel(page, IDC_LFILESCAPTION,
-                "Pliki\r\n- pierwszy plik do skrótu na pulpicie\r\n- pliki zaznaczone do menu Start", 12, 6, font);
+                "Pliki\r\n- pierwszy plik do skrótu na pulpit\r\n- pliki zaznaczone do menu Start", 12, 6, font);
     // The two edits line up behind the wider of their captions.
     HWND rootCaption = CreateLabel(page, IDC_LMASTERROOTCAPTION, "Master root ", 224, 6, font);
     HWND shortcutCaption = CreateLabel(page, IDC_LESHCAPTION, "Nazwa skrótu na pulpicie", 224, 30, font);

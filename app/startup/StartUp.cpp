@@ -64,17 +64,19 @@ void TForm1::ReadInstallerHead(PackageReader& reader) {
     SetControlText(Handle(), "Instalacja programu");
     MasterRoot = reader.ReadText(field::MasterRoot);
 
-    // Start-up passes over a banner or licence whose count is 0 or below.
-    int32_t bannerCount = reader.ReadCount(field::Banner);
+    // A banner or licence whose count is 0 or below is absent.
+    int32_t bannerCount = reader.ReadOptionalCount(field::Banner);
     if (bannerCount > 0) {
         // A banner whose headers promise more than its bytes hold shows as none.
         const std::string banner = reader.InflateBody(bannerCount, field::Banner);
         if (BitmapFits(banner)) Panel1->LoadPicture(banner);
     }
-    int32_t licenceCount = reader.ReadCount(field::Licence);
+    int32_t licenceCount = reader.ReadOptionalCount(field::Licence);
     if (licenceCount > 0) StringToRichEdit(reader.InflateBody(licenceCount, field::Licence), RELic);
 
-    bool noLicence = RichEditPlainText(RELic).empty();
+    // A licence with nothing to read (blank lines, an empty RTF) is none.
+    const std::string licenceText = RichEditPlainText(RELic);
+    bool noLicence = licenceText.find_first_not_of(" \t\r\n") == std::string::npos;
     SetChecked(CBLic, noLicence);
     EnableWindow(CBLic, !noLicence);
     if (noLicence) {

@@ -279,17 +279,31 @@ TEST_F(MessageDialog, CtrlCCopiesTheWholeDialog) {
 
 TEST_F(MessageDialog, OtherKeysWithCCopyNothing) {
     SetClipboardText("przed");
+    const std::vector<std::initializer_list<WORD>> combinations = {
+        {VK_CONTROL, VK_SHIFT}, {}, {VK_SHIFT}, {VK_CONTROL, VK_MENU}};
+    std::vector<bool> held(combinations.size(), false);
+    bool ctrlCopied = false;
+    std::string afterOthers;
     SeenDialog seen = Run([&] { Confirm("Skojarzyć pliki .LC z programem ?"); },
                           [&](DialogScript& script, HWND dialog) {
-                              script.PressKey(dialog, 'C', {VK_CONTROL, VK_SHIFT});
-                              script.PressKey(dialog, 'C');
-                              script.PressKey(dialog, 'C', {VK_SHIFT});
-                              script.PressKey(dialog, 'C', {VK_CONTROL, VK_MENU});
+                              // Each key counts only when its modifiers were
+                              // really down while the dialog handled it.
+                              for (size_t k = 0; k < combinations.size(); ++k)
+                                  for (int press = 0; press < 3 && !held[k]; ++press)
+                                      held[k] = script.PressKey(dialog, 'C', combinations[k]);
+                              afterOthers = ClipboardText();
+                              // Ctrl alone still copies: the dialog was listening.
+                              const DWORD sequence = GetClipboardSequenceNumber();
+                              for (int press = 0; press < 3 && !ctrlCopied; ++press) {
+                                  script.PressKey(dialog, 'C', {VK_CONTROL});
+                                  ctrlCopied = WaitUntil([&] { return GetClipboardSequenceNumber() != sequence; }, 2000);
+                              }
                               script.PressKey(dialog, VK_ESCAPE);
                           });
     ASSERT_TRUE(seen.seen);
-    // Escape closed the dialog, so every key before it had been handled.
-    EXPECT_EQ(ClipboardText(), "przed");
+    for (size_t k = 0; k < combinations.size(); ++k) EXPECT_TRUE(held[k]) << "combination " << k << " never held";
+    EXPECT_EQ(afterOthers, "przed");
+    EXPECT_TRUE(ctrlCopied);
 }
 
 TEST_F(MessageDialog, BusyClipboardIsReportedAndTheDialogStays) {

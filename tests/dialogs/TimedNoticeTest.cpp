@@ -24,6 +24,7 @@ struct SeenNotice {
     int bluePixels = 0;
     int yellowPixels = 0;
     std::string screenshot;
+    double observing = 0;  // seconds the observer itself took (pixels, screenshot)
 };
 SeenNotice seen;
 
@@ -48,12 +49,14 @@ void CALLBACK ObserveNotice(HWND, UINT, UINT_PTR, DWORD) {
     HWND notice = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindNotice, reinterpret_cast<LPARAM>(&notice));
     if (notice == nullptr) return;
+    const auto start = std::chrono::steady_clock::now();
     seen.window = notice;
     seen.visible = IsWindowVisible(notice) != FALSE;
     seen.style = static_cast<DWORD>(GetWindowLongA(notice, GWL_STYLE));
     GetWindowRect(notice, &seen.rect);
     CountColours(seen.rect);
     if (!seen.screenshot.empty()) SaveScreenshot(notice, seen.screenshot);
+    seen.observing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The notice's own rule: lines cut at CR, measured in the default GUI font's
@@ -88,6 +91,8 @@ double TimedCall(const std::string& text, double seconds, const std::string& scr
 TEST(TimedNotice, StaysForTheGivenTimeAndIsGoneAfterwards) {
     const double elapsed = TimedCall("Wykonano", 0.5, "timed-notice");
     EXPECT_GE(elapsed, 0.45);
+    // Half a second, not a whole one: a time rounded up to seconds fails here.
+    EXPECT_LT(elapsed - seen.observing, 0.95) << "of which the observer took " << seen.observing;
     ASSERT_NE(seen.window, nullptr) << "the notice was never seen while the caller waited";
     EXPECT_GE(seen.ticks, 3) << "window messages were not served during the wait";
     EXPECT_TRUE(seen.visible);

@@ -277,9 +277,15 @@ TEST_F(RuntimeEnvironmentWork, UnwritablePropertyFileIsPassedOverSilently) {
     environment->StartUp(bin_ + "inst X.exe");
     environment->AppProps().SetValue("b", "2");
     WriteTextFile(bin_ + "inst X.props", "a=1\r");
-    LockedFile lock(bin_ + "inst X.props");
-    ASSERT_TRUE(lock.Locked());
-    EXPECT_NO_THROW(environment->ShutDown());
+    WriteTextFile(environment->TempDir() + "nowy.tmp", "x");
+    {
+        LockedFile lock(bin_ + "inst X.props");
+        ASSERT_TRUE(lock.Locked());
+        EXPECT_NO_THROW(environment->ShutDown());
+    }
+    // The file kept what it held, and the rest of the exit went on.
+    EXPECT_EQ(ReadTextFile(bin_ + "inst X.props"), "a=1\r");
+    EXPECT_FALSE(IsFile(environment->TempDir() + "nowy.tmp"));
 }
 
 TEST_F(RuntimeEnvironmentWork, PropertyFileNameTakenByAFolderIsPassedOverSilently) {

@@ -104,7 +104,7 @@ bool DialogScript::BringToFront(HWND dialog, DWORD milliseconds) const {
         milliseconds);
 }
 
-void DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> modifiers) const {
+bool DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> modifiers) const {
     BringToFront(dialog);
     // A change of foreground makes the window system report its own keyboard
     // state to the dialog's thread (all modifiers up). Let that arrive and be
@@ -141,8 +141,15 @@ void DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> m
     // back, the key-down posted before the first has been taken and handled.
     for (int i = 0; i < 2; ++i) SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 
+    // The state is set once: modifiers still down now were down while the key
+    // was handled; a report of the window system's own state clears them.
+    BYTE after[256];
+    GetKeyboardState(after);
+    bool stayed = true;
+    for (WORD modifier : modifiers) stayed = stayed && (after[modifier] & 0x80) != 0;
     SetKeyboardState(saved);
     AttachThreadInput(GetCurrentThreadId(), guiThread_, FALSE);
+    return stayed;
 }
 
 HWND DialogScript::FocusedControl() const {

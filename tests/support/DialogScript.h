@@ -38,8 +38,9 @@ public:
     // (VK_SHIFT, VK_CONTROL, VK_MENU) held: the dialog is brought to the front,
     // key messages go to its focused control, the modifiers into the test
     // thread's keyboard state, and the call returns once the dialog's thread
-    // has taken the key press.
-    void PressKey(HWND dialog, WORD key, std::initializer_list<WORD> modifiers = {}) const;
+    // has taken the key press. False when the modifiers did not stay held
+    // (the window system reported its own keyboard state meanwhile).
+    bool PressKey(HWND dialog, WORD key, std::initializer_list<WORD> modifiers = {}) const;
     // The control that has the keyboard focus in the test thread.
     HWND FocusedControl() const;
     DWORD GuiThread() const { return guiThread_; }

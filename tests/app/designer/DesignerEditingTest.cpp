@@ -147,7 +147,7 @@ TEST(DesignerPages, ControlsCarryTheirCaptionsStartValuesAndHints) {
         {IDC_LLICCAPTION, "Licencja"},
         {IDC_ELIC, ""},
         {IDC_SBLIC, "---"},
-        {IDC_LFILESCAPTION, "Pliki\r\n- pierwszy plik do skrótu na pulpicie\r\n- pliki zaznaczone do menu Start"},
+        {IDC_LFILESCAPTION, "Pliki\r\n- pierwszy plik do skrótu na pulpit\r\n- pliki zaznaczone do menu Start"},
         {IDC_LMASTERROOTCAPTION, "Master root "},
         {IDC_EMASTERROOT, "Tarvelo\\Vostrel"},
         {IDC_LESHCAPTION, "Nazwa skrótu na pulpicie"},

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/installer/InstallationRun.h"
+#include "app/uninstaller/UninstallRun.h"
 #include "app/core/UninstallRecord.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
@@ -52,6 +53,19 @@ public:
     Strings log, folderFailures, failures;
     std::vector<bool> busyCalls;
     std::vector<TInstallationEnd> finished;
+};
+
+// The record box of an uninstaller: answers yes and keeps the lines.
+class RecordBox : public IUninstallUi {
+public:
+    explicit RecordBox(Strings record) : lines(std::move(record)) {}
+    bool Confirm(const std::string&) override { return true; }
+    int LineCount() override { return static_cast<int>(lines.size()); }
+    std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
+    void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }
+    void ShowLine(int) override {}
+    void RunFinished() override {}
+    Strings lines;
 };
 
 // Cancels once the log holds this line.
@@ -399,6 +413,14 @@ TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemove
         ASSERT_EQ(Run(ui), End::Completed);  // every run has an ownership of its own, as a new process
         EXPECT_EQ(SectionEntries(Record(folder), kSectionRegistry), expected);
     }
+    // The uninstaller of the second installation takes away what either made,
+    // and nothing that was there before.
+    RecordBox box(Record(folder));
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key + "\\Product"));
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "added"), std::nullopt);
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "kept"), std::optional<std::string>("0"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
 }
 
 TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {

@@ -116,6 +116,37 @@ TEST(ModeSelection, InstallerWithoutLicenceBannerOrShortcutOpensOnTheConfigurati
     SaveScreenshot(program.Window(), "installer-configuration-page");
 }
 
+// The head's banner and licence as start-up meets them: a count of 0 or below
+// or a licence with nothing to read means none, with no message.
+TEST(ModeSelection, AbsentBannerAndLicenceOpenTheConfigurationPageWithoutAMessage) {
+    const std::string rest = Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0);
+    auto text = [](const std::string& t) { return Int32Bytes(static_cast<int32_t>(t.size())) + t; };
+    TInstallerPackage blank;
+    blank.Title = "Pusta";
+    blank.Licence = "{\\rtf1\\ansi \\par \\par }";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* title;
+    } cases[] = {
+        {"counts below 0", Int32Bytes(1) + text("Ujemne") + text("") + Int32Bytes(-1) + Int32Bytes(-7) + text("") + rest,
+         "Ujemne"},
+        {"an RTF licence of empty paragraphs", InstallerPackageBytes(blank), "Pusta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedProgram program("inst n.exe", c.bytes);
+        ASSERT_NE(program.Window(), nullptr);
+        EXPECT_EQ(program.FrontPage(), IDC_PANELKONF);
+        EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), c.title);
+        EXPECT_TRUE(ControlChecked(program.Control(IDC_CBLIC)));
+        EXPECT_FALSE(IsWindowVisible(program.Control(IDC_BWSTECZ2)));
+        DWORD processId = 0;
+        GetWindowThreadProcessId(program.Window(), &processId);
+        for (const char* box : {"TMessageForm", "#32770"}) EXPECT_EQ(FindTopWindow(processId, box), nullptr) << box;
+    }
+}
+
 TEST(ModeSelection, UninstallerShowsTitleAndRecord) {
     TUninstallerPackage package;
     package.Title = "Tarvelo Vostrel";

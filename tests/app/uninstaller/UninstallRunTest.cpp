@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <sddl.h>
+
 #include "app/uninstaller/UninstallRun.h"
 #include "common/TextUtils.h"
 #include "support/InstallTestSupport.h"
@@ -25,13 +28,19 @@ public:
     }
     int LineCount() override { return static_cast<int>(lines.size()); }
     std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
-    void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }
+    void ReplaceLine(int index, const std::string& text) override {
+        if (std::find(marked.begin(), marked.end(), index) == marked.end()) marked.push_back(index);
+        lines.at(static_cast<size_t>(index)) = text;
+    }
     void ShowLine(int index) override { shown.push_back(index); }
     void RunFinished() override { finished = true; }
+    void StepFinished(TStepOutcome outcome) override { outcomes.push_back(outcome); }
 
     Strings lines;
+    std::vector<TStepOutcome> outcomes;
     std::string question;
     std::vector<int> shown;
+    std::vector<int> marked;  // each line's index when it was first rewritten
     bool finished = false;
 
 private:
@@ -160,6 +169,39 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key_ + "\\Shared", "added"), std::nullopt);
 }
 
+// The steps in their order (commands, program files, desktop shortcut,
+// Start-menu entries, Start-menu folder, registry), and the lines brought into
+// view: before each step's first entry, after each entry that was acted on,
+// and the line after each entry of a list.
+TEST_F(UninstallRun, StepsComeInTheirOrderAndEachShowsItsLines) {
+    WriteTextFile(dir_ / "a.txt", "A");
+    WriteTextFile(dir_ / "desk.lnk", "L");
+    MakeFolder(dir_ / "start");
+    WriteTextFile(dir_ / "start\\a.lnk", "L");
+    SetRegString(HKEY_CURRENT_USER, key_ + "\\X", "v", "1");
+    RecordLinesUi ui(Lines({
+        "[foldery programu]",     // 0
+        "[pliki programu]",       // 1
+        "<d>a.txt",               // 2
+        "<d>gone.txt",            // 3
+        "[wpisy w rejestrze]",    // 4
+        "HKEY_CURRENT_USER\\<k>\\X",  // 5
+        "[skrót na pulpicie]",    // 6
+        "<d>desk.lnk",            // 7
+        "[folder menu Start]",    // 8
+        "<d>start\\",             // 9
+        "[pliki menu Start]",     // 10
+        "<d>start\\a.lnk",        // 11
+        "[komendy deinstalatora]",  // 12
+        "CREATE | <d>made.txt",   // 13
+    }));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
+    EXPECT_EQ(ui.marked, (std::vector<int>{13, 2, 3, 7, 11, 9, 5}));
+    EXPECT_EQ(ui.shown, (std::vector<int>{13, 13, 14, 2, 2, 3, 4, 7, 7, 11, 12, 9, 9, 5, 5, 6}));
+    EXPECT_FALSE(IsFolder(dir_ / "start"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\X"));
+}
+
 TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
     WriteTextFile(dir_ / "f.txt", "x");
     MakeFolder(dir_ / "start");
@@ -195,6 +237,71 @@ TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
     EXPECT_TRUE(ExecuteUninstall("T", bare, kNoPause));
     EXPECT_EQ(bare.lines, before);
     EXPECT_TRUE(bare.finished);
+}
+
+// A key whose security lets everyone read it and nothing more, as a
+// machine-wide key looks to a user without administrator rights.
+class ReadOnlyKey {
+public:
+    ReadOnlyKey(HKEY root, const std::string& path) : root_(root), path_(path) {
+        SetRegString(root, path, "v", "1");
+        SetSecurity("D:(A;;KR;;;WD)");
+    }
+    ~ReadOnlyKey() { SetSecurity("D:(A;;KA;;;WD)"); }
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+
+private:
+    void SetSecurity(const char* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(root_, path_.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+        RegCloseKey(key);
+        LocalFree(descriptor);
+    }
+    HKEY root_;
+    std::string path_;
+};
+
+TEST_F(UninstallRun, ARelativeEntryAndARefusedKeyAreNeverActedOnAndCountAsFailed) {
+    // A relative entry would name a file in whatever folder the run started in.
+    WriteTextFile(dir_ / "rel.txt", "someone else's");
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir_.Path().c_str()));
+    ReadOnlyKey refused(HKEY_CURRENT_USER, key_ + "\\Locked");
+    HKEY probe = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (key_ + "\\Locked").c_str(), 0, KEY_ALL_ACCESS, &probe),
+              ERROR_ACCESS_DENIED);
+
+    RecordLinesUi ui(Lines({
+        "[foldery programu]",
+        "[pliki programu]",
+        "rel.txt",
+        "<d>gone.txt",
+        "[wpisy w rejestrze]",
+        "HKEY_CURRENT_USER\\<k>\\Locked=v",
+        "[skrót na pulpicie]",
+        "[komendy deinstalatora]",
+    }));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
+    SetCurrentDirectoryA(before);
+    EXPECT_EQ(ui.lines, Lines({
+        "[foldery programu]",
+        "[pliki programu]",
+        "> rel.txt - usuwam plik ... pominięty: to nie jest pełna ścieżka",
+        "> <d>gone.txt - usuwam plik ...  plik nie istnieje",
+        "[wpisy w rejestrze]",
+        "> HKEY_CURRENT_USER\\<k>\\Locked=v - usuwam wpis ...  wpis nie istnieje",
+        "[skrót na pulpicie]",
+        "[komendy deinstalatora]",
+    }));
+    EXPECT_EQ(ui.outcomes,
+              (std::vector<TStepOutcome>{TStepOutcome::Failed, TStepOutcome::Missing, TStepOutcome::Failed}));
+    EXPECT_TRUE(IsFile(dir_ / "rel.txt"));
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key_ + "\\Locked", "v"), std::optional<std::string>("1"));
 }
 
 }  // namespace
