@@ -68,4 +68,44 @@ std::vector<std::string> SectionEntries(const std::vector<std::string>& lines, c
     return entries;
 }
 
+namespace {
+
+void AppendMissing(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    for (const std::string& entry : from) {
+        bool present = false;
+        for (const std::string& line : to) present = present || AnsiSameText(line, entry);
+        if (!present) to.push_back(entry);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& current,
+                                               const std::vector<std::string>& earlier) {
+    struct Section {
+        const char* header;
+        enum { List, One, CurrentOnly } kind;
+    };
+    const Section sections[] = {
+        {kSectionProgramFolders, Section::List}, {kSectionProgramFiles, Section::List},
+        {kSectionRegistry, Section::List},       {kSectionDesktopLink, Section::One},
+        {kSectionStartFolder, Section::One},     {kSectionStartFiles, Section::List},
+        {kSectionCommands, Section::CurrentOnly},
+    };
+    std::vector<std::string> merged;
+    for (const Section& section : sections) {
+        const bool inCurrent = FindSectionHeader(current, section.header) >= 0;
+        const bool inEarlier = FindSectionHeader(earlier, section.header) >= 0;
+        if (!inCurrent && (!inEarlier || section.kind == Section::CurrentOnly)) continue;
+        std::vector<std::string> entries = SectionEntries(current, section.header);
+        if (section.kind == Section::List)
+            AppendMissing(entries, SectionEntries(earlier, section.header));
+        else if (section.kind == Section::One && entries.empty())
+            entries = SectionEntries(earlier, section.header);
+        merged.push_back(section.header);
+        merged.insert(merged.end(), entries.begin(), entries.end());
+    }
+    return merged;
+}
+
 }  // namespace devudo

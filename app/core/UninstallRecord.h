@@ -49,4 +49,13 @@ int FindSectionHeader(const std::vector<std::string>& lines, const std::string& 
 std::vector<int> SectionEntryIndexes(const std::vector<std::string>& lines, const std::string& header);
 std::vector<std::string> SectionEntries(const std::vector<std::string>& lines, const std::string& header);
 
+// The record of an installation into a folder where the same product was
+// installed before, so that one uninstall removes what either created: every
+// section holds the current entries and then the earlier ones it lacks (equal
+// without regard to letter case). The desktop link and the Start-menu folder are
+// one entry each: the current one, or the earlier one when the current
+// installation made none. The uninstall commands are the current ones.
+std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& current,
+                                               const std::vector<std::string>& earlier);
+
 }  // namespace devudo

@@ -65,10 +65,9 @@ TFolderChain CreateFolderChain(const std::string& base, const std::string& maste
     return chain;
 }
 
-// The registry section of the record that an earlier installation into the
-// same folder left in its uninstaller; nothing when there is none or it cannot
-// be read.
-std::vector<std::string> EarlierRecordedRegistryEntries(const std::string& uninstallerPath) {
+// The record that an earlier installation of the same product into the same
+// folder left in its uninstaller; nothing when there is none or it cannot be read.
+std::vector<std::string> EarlierRecord(const std::string& uninstallerPath, const std::string& title) {
     try {
         if (!FileExists(uninstallerPath)) return {};
         TPayload payload(uninstallerPath);
@@ -76,7 +75,8 @@ std::vector<std::string> EarlierRecordedRegistryEntries(const std::string& unins
         TAppendedPackage packageFile(payload);
         PackageReader reader = packageFile.Reader();
         TUninstallerPackage package = ReadUninstallerPackage(reader);
-        return SectionEntries(SplitRecordText(package.Record), kSectionRegistry);
+        if (package.Title != title) return {};
+        return SplitRecordText(package.Record);
     } catch (const std::exception&) {
         return {};
     }
@@ -116,6 +116,8 @@ private:
     std::string firstFilePath_;
     std::vector<std::string> startMenuFiles_;
     TUninstallRecord record_;
+    // What an earlier installation here recorded: the new uninstaller removes it too.
+    std::vector<std::string> earlierRecord_;
     bool startMenuFailed_ = false;
 };
 
@@ -225,7 +227,8 @@ void TInstallation::WriteRegistryEntries(PackageReader& reader) {
     record_.Add(kSectionRegistry);
     const std::string text = ReplacePlaceholders(ReadRegistryText(reader), installationFolder_, in_.SystemFolder);
     // What the uninstaller being replaced would have removed counts as the product's.
-    ownership_.AddRecordedEntries(EarlierRecordedRegistryEntries(installationFolder_ + kUninstallerFileName));
+    earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
+    ownership_.AddRecordedEntries(SectionEntries(earlierRecord_, kSectionRegistry));
     TRegistryListAccess access(ownership_);
     for (const std::string& line : SplitRegistryList(text)) WriteRegistryEntry(line, access, record_);
     RecordRegistration();
@@ -321,7 +324,8 @@ void TInstallation::WriteUninstaller() {
     }
     TMemoryStream package;
     PackageWriter writer(package);
-    WriteUninstallerPackage(writer, TUninstallerPackage{in_.Title, record_.Text()});
+    const std::string record = JoinLinesCrLf(MergeUninstallRecords(record_.Lines(), earlierRecord_));
+    WriteUninstallerPackage(writer, TUninstallerPackage{in_.Title, record});
     TPayload(path).SetPayloadFromStream(package);
 }
 

@@ -25,6 +25,7 @@ struct SeenNotice {
     int yellowPixels = 0;
     std::string screenshot;
     double observing = 0;  // seconds the observer itself took (pixels, screenshot)
+    std::chrono::steady_clock::time_point firstSeen;
 };
 SeenNotice seen;
 
@@ -50,6 +51,7 @@ void CALLBACK ObserveNotice(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), FindNotice, reinterpret_cast<LPARAM>(&notice));
     if (notice == nullptr) return;
     const auto start = std::chrono::steady_clock::now();
+    seen.firstSeen = start;
     seen.window = notice;
     seen.visible = IsWindowVisible(notice) != FALSE;
     seen.style = static_cast<DWORD>(GetWindowLongA(notice, GWL_STYLE));
@@ -77,12 +79,15 @@ SIZE ExpectedSize(const std::vector<std::string>& lines, const std::string& text
     return {width + 15, static_cast<LONG>(lines.size()) * size.cy + 5};
 }
 
+std::chrono::steady_clock::time_point returned;
+
 double TimedCall(const std::string& text, double seconds, const std::string& screenshot = "") {
     seen = SeenNotice();
     seen.screenshot = screenshot;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, ObserveNotice);
     auto start = std::chrono::steady_clock::now();
     ShowTimedNotice(text, seconds);
+    returned = std::chrono::steady_clock::now();
     auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     KillTimer(nullptr, timer);
     return elapsed;
@@ -91,8 +96,11 @@ double TimedCall(const std::string& text, double seconds, const std::string& scr
 TEST(TimedNotice, StaysForTheGivenTimeAndIsGoneAfterwards) {
     const double elapsed = TimedCall("Wykonano", 0.5, "timed-notice");
     EXPECT_GE(elapsed, 0.45);
-    // Half a second, not a whole one: a time rounded up to seconds fails here.
-    EXPECT_LT(elapsed - seen.observing, 0.95) << "of which the observer took " << seen.observing;
+    // On screen half a second, not a whole one: a time rounded up to seconds
+    // fails here. Counted from the first sight of it (within a tick of its
+    // showing), so that making the window, slow on a busy machine, is not.
+    const double shown = std::chrono::duration<double>(returned - seen.firstSeen).count() - seen.observing;
+    EXPECT_LT(shown, 0.95) << "the observer took " << seen.observing;
     ASSERT_NE(seen.window, nullptr) << "the notice was never seen while the caller waited";
     EXPECT_GE(seen.ticks, 3) << "window messages were not served during the wait";
     EXPECT_TRUE(seen.visible);

@@ -102,11 +102,19 @@ std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD m
     CloseHandle(writeEnd);
     std::string output;
     if (started) {
-        // The pipe ends when the child (and whatever inherited it) is gone.
+        // Read until the child is gone. Not until the pipe ends: a system
+        // process that Wine starts on the child's behalf inherits the pipe
+        // too and outlives it.
         char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) output.append(chunk, got);
-        WaitForSingleObject(info.hProcess, milliseconds);
+        auto drain = [&] {
+            DWORD available = 0, got = 0;
+            while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+                   ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+                output.append(chunk, got);
+        };
+        const DWORD start = GetTickCount();
+        while (WaitForSingleObject(info.hProcess, 10) == WAIT_TIMEOUT && GetTickCount() - start < milliseconds) drain();
+        drain();
         GetExitCodeProcess(info.hProcess, &exitCode);
         CloseHandle(info.hProcess);
         CloseHandle(info.hThread);

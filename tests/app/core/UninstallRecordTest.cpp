@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextUtils.h"
+
 namespace devudo {
 namespace {
 
@@ -169,6 +171,65 @@ TEST(UninstallRecord, SectionsAreFoundByCaseAndEndAtABracket) {
     EXPECT_TRUE(SectionEntries(lines, kSectionStartFiles).empty());
     // Only whole lines are headers.
     EXPECT_EQ(FindSectionHeader({" [pliki programu]", "[pliki programu] "}, kSectionProgramFiles), -1);
+}
+
+}  // namespace
+}  // namespace devudo
+
+namespace devudo {
+namespace {
+
+// A second installation into the same folder: the first made the folders, an
+// old file and the Start-menu entries; the second ships a new file, no
+// Start-menu entries and other uninstall commands.
+TEST(UninstallRecordMerge, EitherInstallationsEntriesAreKeptOnce) {
+    const Lines earlier = SplitRecordText(kExampleText);
+    const Lines current = {
+        "[foldery programu]",
+        "[pliki programu]",
+        "C:\\PROGRAM FILES\\Tarvelo\\Vostrel\\APP.EXE",
+        "C:\\Program Files\\Tarvelo\\Vostrel\\new.dll",
+        "[wpisy w rejestrze]",
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel",
+        "[skrót na pulpicie]",
+        "[komendy deinstalatora]",
+        "",
+        "DEL | C:\\Program Files\\Tarvelo\\Vostrel\\new.ini",
+    };
+    EXPECT_EQ(MergeUninstallRecords(current, earlier), (Lines{
+        "[foldery programu]",
+        "C:\\Program Files\\Tarvelo\\",
+        "C:\\Program Files\\Tarvelo\\Vostrel\\",
+        "[pliki programu]",
+        "C:\\PROGRAM FILES\\Tarvelo\\Vostrel\\APP.EXE",
+        "C:\\Program Files\\Tarvelo\\Vostrel\\new.dll",
+        "C:\\Program Files\\Tarvelo\\Vostrel\\readme.txt",
+        "[wpisy w rejestrze]",
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel",
+        "HKEY_CURRENT_USER\\Software\\Tarvelo\\Vostrel",
+        "[skrót na pulpicie]",
+        "C:\\Documents and Settings\\user\\Desktop\\Vostrel.lnk",
+        "[folder menu Start]",
+        "C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\",
+        "[pliki menu Start]",
+        "C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\app.lnk",
+        "[komendy deinstalatora]",
+        "",
+        "DEL | C:\\Program Files\\Tarvelo\\Vostrel\\new.ini",
+    }));
+}
+
+TEST(UninstallRecordMerge, OneEntrySectionsKeepTheCurrentEntryAndNothingEarlierMeansNoChange) {
+    const Lines current = SplitRecordText(kExampleText);
+    EXPECT_EQ(MergeUninstallRecords(current, {}), current);
+    EXPECT_EQ(MergeUninstallRecords(current, current), current);
+    Lines earlier = current;
+    for (std::string& line : earlier) line = ReplaceAll(line, "Vostrel", "Stary");
+    const Lines merged = MergeUninstallRecords(current, earlier);
+    EXPECT_EQ(SectionEntries(merged, kSectionDesktopLink), SectionEntries(current, kSectionDesktopLink));
+    EXPECT_EQ(SectionEntries(merged, kSectionStartFolder), SectionEntries(current, kSectionStartFolder));
+    EXPECT_EQ(SectionEntries(merged, kSectionCommands), SectionEntries(current, kSectionCommands));
+    EXPECT_EQ(SectionEntries(merged, kSectionProgramFiles).size(), 4u);
 }
 
 }  // namespace

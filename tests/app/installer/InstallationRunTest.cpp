@@ -399,6 +399,31 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
     }
 }
 
+TEST_F(InstallationRun, AReinstallsUninstallerRemovesWhatEitherMadeAndNothingTheUserAdded) {
+    package_.MasterRoot = "Tarvelo\\Vostrel";
+    package_.Files = {PackageFile("a.txt", 0, "A1"), PackageFile("old.txt", 0, "O")};
+    RecordingUi first;
+    ASSERT_EQ(Run(first), End::Completed);
+    const std::string folder = chosen_ + "\\Tarvelo\\Vostrel\\";
+    WriteTextFile(folder + "mine.txt", "the user's own");
+
+    package_.Files = {PackageFile("a.txt", 0, "A2"), PackageFile("new.txt", 0, "N")};
+    RecordingUi second;
+    ASSERT_EQ(Run(second), End::Completed);
+    EXPECT_EQ(ReadTextFile(folder + "a.txt"), "A2");
+    const Strings record = Record(folder);
+    EXPECT_EQ(SectionEntries(record, kSectionProgramFolders),
+              (Strings{chosen_ + "\\Tarvelo\\", folder}));  // made by the first run only
+    EXPECT_EQ(SectionEntries(record, kSectionProgramFiles),
+              (Strings{folder + "a.txt", folder + "new.txt", folder + "old.txt"}));
+
+    RecordBox box(record);
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
+    for (const char* name : {"a.txt", "old.txt", "new.txt"}) EXPECT_FALSE(IsFile(folder + name)) << name;
+    EXPECT_EQ(ReadTextFile(folder + "mine.txt"), "the user's own");
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
+}
+
 TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemoved) {
     const std::string key = "Software\\" + word_;
     package_.RegistryText = "HKEY_CURRENT_USER\\" + key + "\\Product=a=1\r\n"
