@@ -173,7 +173,15 @@ void FileStream::Write(const void* buffer, size_t count) {
     if (count == 0) return;
     SwitchTo(Direction::Writing);
     ResetOsError();
-    if (std::fwrite(buffer, 1, count, file_) != count) ThrowIo("Błąd zapisu pliku", path_);
+    const size_t written = std::fwrite(buffer, 1, count, file_);
+    if (written != count) {
+        // A write cut short may come before the system says why (Wine takes
+        // what still fits on a full disk and reports that part as done): one
+        // more write of the rest brings the reason. The file is bad either way.
+        ResetOsError();
+        std::fwrite(static_cast<const char*>(buffer) + written, 1, count - written, file_);
+        ThrowIo("Błąd zapisu pliku", path_);
+    }
 }
 
 int64_t FileStream::Position() const {

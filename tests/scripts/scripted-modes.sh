@@ -6,7 +6,7 @@
 # wizard and the uninstaller page do.
 #   scripted-modes.sh <devudo-build> <devudo.exe> <wine state> <wine arch> <example folder>
 set -uo pipefail
-builder=$1; program=$2; state=$3; arch=$4; example=$5
+builder=$(readlink -f "$1"); program=$2; state=$3; arch=$4; example=$5
 here=$(cd "$(dirname "$0")" && pwd)
 wine_env="$here/../wine/wine-env.sh"
 work=$(mktemp -d)
@@ -41,7 +41,7 @@ pe_magic() {
     od -An -tx2 -j$((at + 24)) -N2 "$1" | tr -d ' '
 }
 allow=()
-[ "$(pe_magic "$program")" = 20b ] && allow=(--allow-pe32plus)
+[ "$(pe_magic "$program")" = 020b ] && allow=(--allow-pe32plus)
 
 # Both builders, the same bytes.
 "$builder" "$example/vostrel.fs" "${allow[@]}" --stub "$work/devudo.exe" -o "$work/linux.exe" >"$work/piped.txt"
@@ -89,14 +89,18 @@ check "/build with a missing listed file exits 1" test $? -eq 1
 
 # The output never replaces the program or an input, whatever path names it:
 # exit 1, both named, nothing touched, no summary.
-refuses() {  # what is named, output, builder arguments...
-    local named=$1 out=$2; shift 2
+fails() {  # what is named, builder arguments...: exit 1, the reason on the error stream alone
+    local named=$1; shift
     local code=0
-    "$builder" "$@" -o "$out" >"$work/guard-out.txt" 2>"$work/guard-err.txt" || code=$?
-    [ "$code" -eq 1 ] && grep -qF -- "$named" "$work/guard-err.txt" && grep -qF -- "$out" "$work/guard-err.txt" &&
-        [ ! -s "$work/guard-out.txt" ] || { echo "exit $code:"; cat "$work/guard-err.txt"; return 1; }
+    "$builder" "$@" >"$work/guard-out.txt" 2>"$work/guard-err.txt" || code=$?
+    [ "$code" -eq 1 ] && grep -qF -- "$named" "$work/guard-err.txt" && [ ! -s "$work/guard-out.txt" ] ||
+        { echo "exit $code:"; cat "$work/guard-err.txt" "$work/guard-out.txt"; return 1; }
 }
-mkdir -p "$work/guard/sub" && cp -r "$example"/. "$work/guard/set" && cp "$work/devudo.exe" "$work/guard/stub.exe"
+refuses() {  # what is named, output, builder arguments...: fails naming the output as well
+    local named=$1 out=$2; shift 2
+    fails "$named" "$@" -o "$out" && grep -qF -- "$out" "$work/guard-err.txt"
+}
+mkdir -p "$work/guard/sub" && cp -r "$example"/. "$work/guard/set" && mkdir "$work/guard/set/sub" && cp "$work/devudo.exe" "$work/guard/stub.exe"
 ln -s "$work/guard/stub.exe" "$work/guard/stub-link.exe"
 ln "$work/guard/stub.exe" "$work/guard/stub-hard.exe"
 g=$work/guard
@@ -114,16 +118,16 @@ check "-o a listed file: refused" refuses "pliku z listy" "$g/set/files/czytaj.t
     "$g/set/vostrel.fs" "${allow[@]}" --stub "$g/stub.exe"
 check "-o the banner: refused" refuses "pliku banera" "$g/set/baner.bmp" \
     "$g/set/vostrel.fs" "${allow[@]}" --stub "$g/stub.exe"
-check "the program and the set are untouched" sh -c "cmp -s '$g/stub.exe' '$work/devudo.exe' && diff -r '$example' '$g/set' >/dev/null"
+check "the program and the set are untouched" sh -c "cmp -s '$g/stub.exe' '$work/devudo.exe' && diff -r -x sub '$example' '$g/set' >/dev/null"
 
 # Only a 32-bit Windows GUI program becomes an installer.
 printf 'To nie jest program.\n' >"$g/tekst.exe"
-check "a text file as --stub is refused" refuses "nie powstanie instalka" "$g/t.exe" \
-    "$g/set/vostrel.fs" --stub "$g/tekst.exe"
+check "a text file as --stub is refused" fails "Z pliku $g/tekst.exe nie powstanie instalka" \
+    "$g/set/vostrel.fs" --stub "$g/tekst.exe" -o "$g/t.exe"
 check "the refused text file left no installer" test ! -e "$g/t.exe"
 if [ ${#allow[@]} -gt 0 ]; then
-    check "a 64-bit --stub without --allow-pe32plus is refused" refuses "64-bitowy" "$g/t.exe" \
-        "$g/set/vostrel.fs" --stub "$g/stub.exe"
+    check "a 64-bit --stub without --allow-pe32plus is refused" fails "64-bitowy" \
+        "$g/set/vostrel.fs" --stub "$g/stub.exe" -o "$g/t.exe"
 fi
 "$builder" "$example/vostrel.fs" "${allow[@]}" --stub "$work/linux.exe" -o "$g/from-installer.exe" >/dev/null
 check "a program that carries a package is used without it" cmp -s "$g/from-installer.exe" "$work/linux.exe"
@@ -132,8 +136,8 @@ check "a program that carries a package is used without it" cmp -s "$g/from-inst
 cp "$work/linux.exe" "$g/older.exe"
 printf 'files\\vostrel.txt\r\nfiles\\nie-ma.txt\r\n' >"$g/set/vostrel.fs"
 listing_before=$(ls -A "$g")
-check "a missing listed file: exit 1 naming it" refuses "nie-ma.txt" "$g/older.exe" \
-    "$g/set/vostrel.fs" "${allow[@]}" --stub "$g/stub.exe"
+check "a missing listed file: exit 1 naming it" fails "Plik nie istnieje: $g/set/files/nie-ma.txt" \
+    "$g/set/vostrel.fs" "${allow[@]}" --stub "$g/stub.exe" -o "$g/older.exe"
 check "the older installer is unchanged" cmp -s "$g/older.exe" "$work/linux.exe"
 check "no file of the failed build stays" test "$(ls -A "$g")" = "$listing_before"
 cp "$example/vostrel.fs" "$g/set/vostrel.fs"

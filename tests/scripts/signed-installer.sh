@@ -74,7 +74,7 @@ cp "$program" "$work/devudo.exe"
 # by devudo-build only when told.
 at=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
 allow=()
-[ "$(od -An -tx2 -j$((at + 24)) -N2 "$program" | tr -d ' ')" = 20b ] && allow=(--allow-pe32plus)
+[ "$(od -An -tx2 -j$((at + 24)) -N2 "$program" | tr -d ' ')" = 020b ] && allow=(--allow-pe32plus)
 
 # An installer signed after it was built.
 "$builder" "$example/vostrel.fs" "${allow[@]}" --stub "$work/devudo.exe" -o "$work/inst.exe" >/dev/null
