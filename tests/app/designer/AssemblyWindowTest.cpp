@@ -241,6 +241,16 @@ TEST(AssemblyWindow, CommandLineBuildWritesTheButtonsBytesAndReportsItsErrors) {
         EXPECT_EQ(code, 1u) << output;
         EXPECT_NE(output.find(c.named), std::string::npos) << output;
     }
+    {
+        // A listed file held open without sharing cannot be read: named, with the reason in Polish.
+        HANDLE held = CreateFileA((dir + "czytaj.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        output = RunCaptured(program + "\"" + dir + "zestaw.fs\" /out \"" + dir + "z wiersza.exe\"", code);
+        CloseHandle(held);
+        EXPECT_EQ(code, 1u) << output;
+        EXPECT_NE(output.find("\"" + dir + "czytaj.txt\": plik jest używany przez inny program"), std::string::npos)
+            << output;
+    }
     EXPECT_TRUE(FileToString(dir + "z wiersza.exe") == installer) << "the older installer is unchanged";
     EXPECT_TRUE(FileToString(designer.Program()) == self);
     EXPECT_EQ(FolderNames(dir), before) << "no new file stays behind";
