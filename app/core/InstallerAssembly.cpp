@@ -132,7 +132,7 @@ std::string InstallerProgramFault(const std::string& path, bool acceptPe32Plus) 
 
 void RefuseOutputOverInput(const std::string& outputPath, const std::string& programPath,
                            const TDefinition& definition, const std::vector<TBuildInput>& others) {
-    // Nothing at the output's path cannot be any input.
+    // An output that does not exist yet is none of the inputs.
     if (!FileIdentityOf(outputPath).Known) return;
     RefuseIfSame(outputPath, "programu", programPath);
     RefuseIfSame(outputPath, "pliku banera", definition.BannerPath);
