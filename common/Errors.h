@@ -19,17 +19,22 @@ public:
 };
 
 // A file that cannot be opened, created, positioned, read, written or cut.
-// Carries the operating system's error code and the file's name.
+// Carries the operating system's error code, the file's name and, when the
+// system gave one, the reason in words ("dysk jest pełny"), so that a caller
+// can tell the same failure of another name.
 class EInOutError : public Exception {
 public:
-    EInOutError(const std::string& message, int errorCode, const std::string& fileName)
-        : Exception(message), errorCode_(errorCode), fileName_(fileName) {}
+    EInOutError(const std::string& message, int errorCode, const std::string& fileName,
+                const std::string& reason = std::string())
+        : Exception(message), errorCode_(errorCode), fileName_(fileName), reason_(reason) {}
     int ErrorCode() const { return errorCode_; }
     const std::string& FileName() const { return fileName_; }
+    const std::string& Reason() const { return reason_; }
 
 private:
     int errorCode_;
     std::string fileName_;
+    std::string reason_;
 };
 
 // A read that found fewer bytes than it asked for.

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "common/Errors.h"
+#include "common/FileSystem.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -37,11 +38,23 @@ void ResetOsError() {
 #endif
 }
 
+// The reason in the program's own words: on Windows from the system's error
+// code when the runtime kept one, else (and on POSIX) from errno.
+std::string OsErrorReason() {
+#ifdef _WIN32
+    if (_doserrno != 0) return SystemErrorReason(static_cast<int>(_doserrno));
+    return errno != 0 ? ErrnoReason(errno) : std::string();
+#else
+    return errno != 0 ? SystemErrorReason(errno) : std::string();
+#endif
+}
+
 [[noreturn]] void ThrowIo(const std::string& what, const std::string& path) {
     int code = LastOsError();
     std::string message = what + " \"" + path + "\"";
-    if (errno != 0) message += ". " + std::string(std::strerror(errno));
-    throw EInOutError(message, code, path);
+    const std::string reason = OsErrorReason();
+    if (!reason.empty()) message += ": " + reason;
+    throw EInOutError(message, code, path, reason);
 }
 
 std::string StripTrailingSeparators(std::string path) {
@@ -160,7 +173,15 @@ void FileStream::Write(const void* buffer, size_t count) {
     if (count == 0) return;
     SwitchTo(Direction::Writing);
     ResetOsError();
-    if (std::fwrite(buffer, 1, count, file_) != count) ThrowIo("Błąd zapisu pliku", path_);
+    const size_t written = std::fwrite(buffer, 1, count, file_);
+    if (written != count) {
+        // A write cut short may come before the system says why (Wine takes
+        // what still fits on a full disk and reports that part as done): one
+        // more write of the rest brings the reason. The file is bad either way.
+        ResetOsError();
+        std::fwrite(static_cast<const char*>(buffer) + written, 1, count - written, file_);
+        ThrowIo("Błąd zapisu pliku", path_);
+    }
 }
 
 int64_t FileStream::Position() const {

@@ -3,6 +3,7 @@ set(DEVUDO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AnsiCase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BitmapCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Blob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Props.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Stream.cpp

@@ -12,7 +12,10 @@ constexpr int64_t kDosHeaderSize = 64;
 constexpr int64_t kNewHeaderPointer = 0x3C;  // e_lfanew
 constexpr int64_t kNtHeadersPrefix = 24;     // "PE\0\0" and the file header
 constexpr int64_t kOptionalHeaderSizeField = 20;
+constexpr int64_t kMachineField = 4;         // in the NT headers, behind "PE\0\0"
+constexpr int64_t kCharacteristicsField = 22;
 constexpr int64_t kCheckSumField = 64;       // in the optional header, PE32 and PE32+ alike
+constexpr int64_t kSubsystemField = 68;      // likewise
 constexpr int kSecurityDirectory = 4;
 constexpr int64_t kDirectoryEntrySize = 8;
 
@@ -77,6 +80,10 @@ TPeImage TPeImage::Read(Stream& file) {
     if (kind == nullptr || have < kCheckSumField + 4) return image;
     image.checkSumOffset_ = optionalHeader + kCheckSumField;
     image.checkSum_ = GetUInt32(&optional[kCheckSumField]);
+    image.machine_ = GetUInt16(&nt[kMachineField]);
+    image.characteristics_ = GetUInt16(&nt[kCharacteristicsField]);
+    image.magic_ = magic;
+    if (have >= kSubsystemField + 2) image.subsystem_ = GetUInt16(&optional[kSubsystemField]);
 
     const int64_t entry = kind->directories + kSecurityDirectory * kDirectoryEntrySize;
     if (have < entry + kDirectoryEntrySize || GetUInt32(&optional[kind->directoryCountField]) <= kSecurityDirectory) {

@@ -23,6 +23,14 @@ public:
 
     // MZ header, "PE\0\0" and an optional header that holds the checksum.
     bool IsPe() const { return checkSumOffset_ >= 0; }
+    // File header and optional header fields, read when IsPe: the machine
+    // (0x14C i386, 0x8664 x86-64), the characteristics (0x2000 a DLL), the
+    // optional header's magic (0x10B PE32, 0x20B PE32+) and the subsystem
+    // (2 GUI, 3 console; 0 when the optional header is too short for it).
+    uint16_t Machine() const { return machine_; }
+    uint16_t Characteristics() const { return characteristics_; }
+    uint16_t Magic() const { return magic_; }
+    uint16_t Subsystem() const { return subsystem_; }
     int64_t CheckSumOffset() const { return checkSumOffset_; }
     uint32_t CheckSum() const { return checkSum_; }
     // The file offset of the 8-byte security entry; -1 when the optional
@@ -42,6 +50,10 @@ public:
 
 private:
     int64_t fileSize_ = 0;
+    uint16_t machine_ = 0;
+    uint16_t characteristics_ = 0;
+    uint16_t magic_ = 0;
+    uint16_t subsystem_ = 0;
     int64_t checkSumOffset_ = -1;
     uint32_t checkSum_ = 0;
     int64_t securityEntryOffset_ = -1;

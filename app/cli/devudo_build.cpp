@@ -1,7 +1,7 @@
 // devudo-build: makes an installer from a definition set on Linux, the same
 // bytes as "devudo.exe /build" on Windows for the same set and program.
 //
-//   devudo-build <set> [--stub <devudo.exe>] [-o <installer.exe>] [--drive C=/dir]...
+//   devudo-build <set> [--stub <devudo.exe>] [-o <installer.exe>] [--drive C=/dir]... [--allow-pe32plus]
 #include <unistd.h>
 
 #include <chrono>
@@ -25,11 +25,13 @@ using devudo::Exception;
 
 const char* const kUsage =
     "Użycie: devudo-build <plik definicji> [--stub <devudo.exe>] [-o <instalka.exe>] [--drive C=/folder]...\n"
+    "                    [--allow-pe32plus]\n"
     "  <plik definicji>  dowolny plik zestawu (.fs, .lc, .bt ...)\n"
     "  --stub            program bez pakietu, z którego powstaje instalka\n"
     "                    (domyślnie: $DEVUDO_STUB, devudo.exe obok devudo-build albo program z kompilacji)\n"
     "  -o                plik instalki (domyślnie: \"inst \" + tytuł + \".exe\" obok zestawu)\n"
-    "  --drive C=/folder ścieżki \"C:\\...\" z zestawu są brane z tego folderu\n";
+    "  --drive C=/folder ścieżki \"C:\\...\" z zestawu są brane z tego folderu\n"
+    "  --allow-pe32plus  przyjmij też 64-bitowy --stub (PE32+), np. kompilację do testów\n";
 
 std::string ProgramFolder() {
     std::vector<char> buffer(4096);
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
             request.OutputPath = args[++i];
         } else if (a == "--stub" && hasValue) {
             request.ProgramPath = args[++i];
+        } else if (a == "--allow-pe32plus") {
+            request.ProgramMayBePe32Plus = true;
         } else if (a == "--drive" && hasValue) {
             std::string mapping = args[++i];
             if (mapping.size() < 3 || mapping[1] != '=' || !std::isalpha(static_cast<unsigned char>(mapping[0])))

@@ -1,6 +1,7 @@
 #include "app/core/CommandLineBuild.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/core/DefinitionSet.h"
 #include "app/core/InstallerAssembly.h"
@@ -22,7 +23,18 @@ int64_t SizeOf(const std::string& path) {
 }
 
 void RequireFile(const std::string& path, const std::string& what) {
+    if (FolderExists(path)) throw Exception(what + " jest folderem, a nie plikiem: " + path);
     if (!FileExists(path)) throw Exception(what + " nie istnieje: " + path);
+}
+
+// The set's members that exist: the output must not replace any of them.
+std::vector<TBuildInput> SetMembers(const std::string& setPath) {
+    std::vector<TBuildInput> members;
+    for (const char* ext : kDefinitionMemberExts) {
+        const std::string member = DefinitionMemberPath(setPath, ext);
+        if (FileExists(member)) members.push_back({"pliku zestawu", member});
+    }
+    return members;
 }
 
 }  // namespace
@@ -69,7 +81,11 @@ TBuildSummary BuildFromSet(const TBuildRequest& request, const TSetPathResolver&
     }
     summary.Files = static_cast<int>(definition.Files.size());
     RequireFile(request.ProgramPath, "Program");
-    AssembleInstaller(definition, request.ProgramPath, summary.OutputPath, CopyProgramFile, request.Progress);
+    TAssemblyOptions options;
+    options.Progress = request.Progress;
+    options.ProgramMayBePe32Plus = request.ProgramMayBePe32Plus;
+    options.OtherInputs = SetMembers(request.SetPath);
+    AssembleInstaller(definition, request.ProgramPath, summary.OutputPath, options);
     summary.BytesOut = SizeOf(summary.OutputPath);
     return summary;
 }

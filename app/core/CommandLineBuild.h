@@ -29,7 +29,8 @@ struct TBuildSummary {
 struct TBuildRequest {
     std::string SetPath;      // any member of the set; must exist
     std::string OutputPath;   // empty: "inst " + title + ".exe" in the set's folder
-    std::string ProgramPath;  // the bare program the installer is made from
+    std::string ProgramPath;  // the program the installer is made from
+    bool ProgramMayBePe32Plus = false;  // see InstallerProgramFault
     std::string SetFolder;    // the set's folder with its trailing separator
     TAssemblyProgress Progress;  // told of each file as it is compressed; may be empty
 };
@@ -39,7 +40,9 @@ TDefinition LoadSetForBuild(const TBuildRequest& request, const TSetPathResolver
 // "<output>: plików N, bajtów wejścia N, bajtów wyjścia N, S s"
 std::string BuildSummaryLine(const TBuildSummary& summary, double seconds);
 
-// Builds the installer; throws with a one-line reason on any failure.
+// Builds the installer; throws with a one-line reason on any failure. The
+// output is none of the build's inputs, the members of the set included, and
+// a failure leaves a file standing there as it was (see AssembleInstaller).
 TBuildSummary BuildFromSet(const TBuildRequest& request, const TSetPathResolver& resolve);
 
 }  // namespace devudo

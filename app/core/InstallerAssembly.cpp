@@ -1,19 +1,20 @@
 #include "app/core/InstallerAssembly.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "app/core/DesignerNames.h"
 #include "common/BitmapCheck.h"
 #include "common/Blob.h"
 #include "common/Errors.h"
+#include "common/FileSystem.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "container/Package.h"
 #include "container/PackageNames.h"
 #include "container/Payload.h"
 #include "container/PayloadAppender.h"
+#include "container/PeImage.h"
 
 namespace devudo {
 
@@ -34,24 +35,32 @@ int32_t FileCount(const std::vector<TFileEntry>& files) {
     return static_cast<int32_t>(files.size());
 }
 
-// targetTouched tells whether the output was created or cut to nothing, so
-// that a failure removes only what this copy began.
-void CopyBytes(const std::string& programPath, const std::string& outputPath, bool& targetTouched) {
-    FileStream source(programPath, FileStream::Access::Read);
-    FileStream target(outputPath, FileStream::Access::Create);
-    targetTouched = true;
-    std::vector<char> chunk(kBlobChunkSize);
-    for (;;) {
-        size_t got = source.Read(chunk.data(), chunk.size());
-        if (got == 0) break;
-        target.Write(chunk.data(), got);
-    }
-    target.Close();
-    source.Close();
-}
-
 std::string CopyFailureMessage(const std::string& outputPath) {
     return "Nie mogę skopiować programu do pliku " + outputPath;
+}
+
+constexpr uint16_t kMachineI386 = 0x14C;
+constexpr uint16_t kMachineAmd64 = 0x8664;
+constexpr uint16_t kMagicPe32 = 0x10B;
+constexpr uint16_t kMagicPe32Plus = 0x20B;
+constexpr uint16_t kExecutableImage = 0x0002;
+constexpr uint16_t kDynamicLibrary = 0x2000;
+constexpr uint16_t kSubsystemGui = 2;
+constexpr uint16_t kSubsystemConsole = 3;
+
+void RefuseIfSame(const std::string& outputPath, const std::string& what, const std::string& inputPath) {
+    if (!inputPath.empty() && IsSameFile(outputPath, inputPath)) {
+        throw EInOutError("Instalka \"" + outputPath + "\" nie może zastąpić " + what + " \"" + inputPath + "\"", 0,
+                          outputPath);
+    }
+}
+
+// The folder the output goes into must be there: the new file is made in it.
+void RequireOutputFolder(const std::string& outputPath) {
+    const std::string folder = FolderOfPath(outputPath);
+    if (folder.empty() || folder.back() == ':' || FolderExists(folder)) return;
+    throw EInOutError("Nie można zapisać instalki \"" + outputPath + "\": folder \"" + folder + "\" nie istnieje", 0,
+                      outputPath);
 }
 
 }  // namespace
@@ -91,18 +100,49 @@ void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition
 }
 
 bool CopyProgramFile(const std::string& programPath, const std::string& outputPath) {
-    bool targetTouched = false;
-    try {
-        CopyBytes(programPath, outputPath, targetTouched);
-    } catch (const Exception& error) {
-        if (targetTouched) std::remove(outputPath.c_str());
-        throw EInOutError(CopyFailureMessage(outputPath) + ": " + error.what(), 0, outputPath);
+    FileStream source(programPath, FileStream::Access::Read);
+    FileStream target(outputPath, FileStream::Access::Create);
+    std::vector<char> chunk(kBlobChunkSize);
+    for (;;) {
+        size_t got = source.Read(chunk.data(), chunk.size());
+        if (got == 0) break;
+        target.Write(chunk.data(), got);
     }
+    target.Close();
+    source.Close();
     return true;
 }
 
+std::string InstallerProgramFault(const std::string& path, bool acceptPe32Plus) {
+    FileStream file(path, FileStream::Access::Read);
+    const TPeImage image = TPeImage::Read(file);
+    if (!image.IsPe()) return "to nie jest program Windows";
+    if ((image.Characteristics() & kDynamicLibrary) != 0) return "to biblioteka DLL, nie program";
+    if ((image.Characteristics() & kExecutableImage) == 0) return "to nie jest gotowy program (plik niewykonywalny)";
+    if (image.Magic() == kMagicPe32Plus) {
+        if (image.Machine() != kMachineAmd64) return "to program dla innego procesora";
+        if (!acceptPe32Plus) return "to program 64-bitowy, a instalka powstaje z programu 32-bitowego";
+    } else if (image.Magic() != kMagicPe32 || image.Machine() != kMachineI386) {
+        return "to program dla innego procesora";
+    }
+    if (image.Subsystem() == kSubsystemConsole) return "to program konsolowy, a nie okienkowy";
+    if (image.Subsystem() != kSubsystemGui) return "to nie jest program okienkowy Windows";
+    return "";
+}
+
+void RefuseOutputOverInput(const std::string& outputPath, const std::string& programPath,
+                           const TDefinition& definition, const std::vector<TBuildInput>& others) {
+    // An output that does not exist yet is none of the inputs.
+    if (!FileIdentityOf(outputPath).Known) return;
+    RefuseIfSame(outputPath, "programu", programPath);
+    RefuseIfSame(outputPath, "pliku banera", definition.BannerPath);
+    RefuseIfSame(outputPath, "pliku licencji", definition.LicencePath);
+    for (const TFileEntry& file : definition.Files) RefuseIfSame(outputPath, "pliku z listy", file.Path);
+    for (const TBuildInput& input : others) RefuseIfSame(outputPath, input.What, input.Path);
+}
+
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
-                       const TProgramCopier& copy, const TAssemblyProgress& progress) {
+                       const TAssemblyOptions& options) {
     // Names that an installer would refuse are refused before anything is written.
     CheckInstallerNames(definition.Title, definition.MasterRoot, definition.ShortcutName);
     for (const TFileEntry& file : definition.Files) {
@@ -115,17 +155,44 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
         if (!BitmapFits(FileToString(definition.BannerPath), &why))
             throw EPackageError("Plik banera " + definition.BannerPath + " nie jest poprawną mapą bitową: " + why);
     }
-    // Copying the program onto itself would destroy it before it is read.
-    if (IsProgramPath(outputPath, programPath)) {
-        throw EInOutError("Instalka nie może zastąpić programu " + programPath, 0, outputPath);
+    RequireOutputFolder(outputPath);
+    // Replacing an input would destroy it, whichever path names it.
+    RefuseOutputOverInput(outputPath, programPath, definition, options.OtherInputs);
+
+    // The installer grows in a file of its own and takes the output's place
+    // only when complete, so a failure leaves an older file as it was.
+    const std::string scratch = CreateScratchFileFor(outputPath);
+    try {
+        bool copied = false;
+        try {
+            copied = options.Copy(programPath, scratch);
+        } catch (const EInOutError& error) {
+            // A program that cannot be read is named as it is; the new file by the output's name.
+            const std::string detail = error.FileName() == scratch ? error.Reason() : std::string(error.what());
+            throw EInOutError(CopyFailureMessage(outputPath) + (detail.empty() ? "" : ": " + detail),
+                              error.ErrorCode(), outputPath, error.Reason());
+        }
+        if (!copied) throw EInOutError(CopyFailureMessage(outputPath), 0, outputPath);
+        // The copy is checked, being what becomes the installer.
+        const std::string fault = InstallerProgramFault(scratch, options.ProgramMayBePe32Plus);
+        if (!fault.empty()) throw Exception("Z pliku " + programPath + " nie powstanie instalka: " + fault);
+        TPayload payload(scratch);
+        TPayloadAppender appender(payload);
+        PackageWriter writer(appender.Out());
+        WriteDefinitionPackage(writer, definition, options.Progress);
+        appender.Commit();
+        MoveIntoPlace(scratch, outputPath);
+    } catch (const EInOutError& error) {
+        RemoveFileQuietly(scratch);
+        // The new file is the output to whoever asked for it.
+        if (error.FileName() != scratch) throw;
+        std::string message = "Nie można zapisać instalki \"" + outputPath + "\"";
+        if (!error.Reason().empty()) message += ": " + error.Reason();
+        throw EInOutError(message, error.ErrorCode(), outputPath, error.Reason());
+    } catch (...) {
+        RemoveFileQuietly(scratch);
+        throw;
     }
-    if (!copy(programPath, outputPath)) throw EInOutError(CopyFailureMessage(outputPath), 0, outputPath);
-    TPayload payload(outputPath);
-    // Left without Commit, the appender cuts the output back to the bare copy.
-    TPayloadAppender appender(payload);
-    PackageWriter writer(appender.Out());
-    WriteDefinitionPackage(writer, definition, progress);
-    appender.Commit();
 }
 
 }  // namespace devudo

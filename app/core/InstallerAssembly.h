@@ -41,29 +41,61 @@ using TAssemblyProgress = std::function<void(int index, int count, const std::st
 void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition,
                             const TAssemblyProgress& progress = {});
 
-// Copies the program file to the output, replacing what stands there; false
-// when it could not. A missing source may also end the action on its own
-// (the designer's copy reports it and abandons the click).
+// Copies the program file to a new file beside the output (which the copier
+// replaces); false when it could not. A missing source may also end the
+// action on its own (the designer's copy reports it and abandons the click).
 using TProgramCopier = std::function<bool(const std::string& programPath, const std::string& outputPath)>;
 
 // The portable copy: the bytes of programPath into outputPath, created or
-// replaced, in chunks. A failure leaves no partial output behind and raises
-// EInOutError naming the output.
+// replaced, in chunks. A failure raises the file layer's EInOutError.
 bool CopyProgramFile(const std::string& programPath, const std::string& outputPath);
 
-// Builds the installer at outputPath:
+// Why the file at path cannot be the program an installer is made from, or ""
+// when it can: it must be a Windows GUI executable for 32-bit x86 (PE32,
+// machine i386, subsystem GUI, an executable image and no DLL). acceptPe32Plus
+// lets an x86-64 one (PE32+) through as well: the builders that take their
+// own running program (a 64-bit build made for tests) say so. A package the
+// file carries does not matter; it is cut off. A read failure raises.
+std::string InstallerProgramFault(const std::string& path, bool acceptPe32Plus);
+
+// An input of a build besides the program and the definition's files (the
+// members of a definition set): the genitive of what it is and its path.
+struct TBuildInput {
+    std::string What;  // "pliku zestawu"
+    std::string Path;
+};
+
+// Refuses an output that is the same file as the program or any input of the
+// build (the banner, the licence, a listed file, others), whatever path leads
+// there: EInOutError "Instalka "<output>" nie może zastąpić <what> "<path>"".
+void RefuseOutputOverInput(const std::string& outputPath, const std::string& programPath,
+                           const TDefinition& definition, const std::vector<TBuildInput>& others = {});
+
+struct TAssemblyOptions {
+    TProgramCopier Copy = CopyProgramFile;
+    TAssemblyProgress Progress;
+    bool ProgramMayBePe32Plus = false;  // see InstallerProgramFault
+    std::vector<TBuildInput> OtherInputs;
+};
+
+// Builds the installer at outputPath. Nothing is written before these hold:
+// the names the installer would refuse, a banner that is a whole bitmap, an
+// output folder that exists and an output that is none of the build's inputs
+// (RefuseOutputOverInput). Then, in a new file beside the output:
 //   1. copy the program there (copy returning false raises EInOutError
-//      "Nie mogę skopiować programu do pliku <output>", so that nothing is
-//      appended to an older file standing at that path);
-//   2. cut off any package the copy carries and, from a signed program, its
+//      "Nie mogę skopiować programu do pliku <output>");
+//   2. check that the copy is a program an installer can be made from
+//      (InstallerProgramFault; the error names the program);
+//   3. cut off any package the copy carries and, from a signed program, its
 //      certificate table (the copy becomes an unsigned program with its
 //      security entry cleared and its checksum recomputed, whichever copier
 //      made it; see TPayload::RemovePayload), then write the package of
-//      definition straight behind the bare program;
-//   3. write the trailer.
-// Any failure in steps 2 and 3 cuts the output back to the bare copy of the
-// program (which starts as a designer) before the error travels on.
+//      definition straight behind the bare program and the trailer;
+//   4. move the complete file into the output's place in one step.
+// Any failure removes the new file and leaves a file standing at outputPath
+// as it was; a failure to write the new file is reported under the output's
+// name.
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
-                       const TProgramCopier& copy = CopyProgramFile, const TAssemblyProgress& progress = {});
+                       const TAssemblyOptions& options = {});
 
 }  // namespace devudo

@@ -37,6 +37,8 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
     request.SetFolder = ExtractFilePath(request.SetPath);
     request.OutputPath = build.OutputPath.empty() ? "" : FullPath(build.OutputPath);
     request.ProgramPath = exePath;
+    // The running program itself: a 64-bit build of it (made for tests) builds too.
+    request.ProgramMayBePe32Plus = true;
     // The progress line only where a person watches; a pipe or a file gets
     // the summary alone.
     TBuildProgress progress;

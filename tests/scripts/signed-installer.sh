@@ -70,9 +70,14 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/k.pem" -out "$work/c.pe
     >/dev/null 2>&1
 check "a throw-away certificate" test -s "$work/c.pem"
 cp "$program" "$work/devudo.exe"
+# A 64-bit test build of the program (optional header magic 0x20B) is taken
+# by devudo-build only when told.
+at=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
+allow=()
+[ "$(od -An -tx2 -j$((at + 24)) -N2 "$program" | tr -d ' ')" = 020b ] && allow=(--allow-pe32plus)
 
 # An installer signed after it was built.
-"$builder" "$example/vostrel.fs" --stub "$work/devudo.exe" -o "$work/inst.exe" >/dev/null
+"$builder" "$example/vostrel.fs" "${allow[@]}" --stub "$work/devudo.exe" -o "$work/inst.exe" >/dev/null
 check "devudo-build writes an installer" test -s "$work/inst.exe"
 sign "$work/inst.exe" "$work/signed.exe"
 check "the signed installer verifies" verifies "$work/signed.exe"
@@ -109,7 +114,7 @@ install_and_remove "$work/signed.exe" "Signed Test"
 # A signed devudo.exe given to both builders.
 sign "$work/devudo.exe" "$work/signed-devudo.exe"
 check "the signed devudo.exe verifies" verifies "$work/signed-devudo.exe"
-"$builder" "$example/vostrel.fs" --stub "$work/signed-devudo.exe" -o "$work/from-signed.exe" >/dev/null
+"$builder" "$example/vostrel.fs" "${allow[@]}" --stub "$work/signed-devudo.exe" -o "$work/from-signed.exe" >/dev/null
 check "devudo-build --stub signed-devudo.exe exits 0" test $? -eq 0
 run "$work/signed-devudo.exe" /build "$(winpath "$example/vostrel.lc")" /out "$(winpath "$work/from-signed-win.exe")" \
     >/dev/null

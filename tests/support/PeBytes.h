@@ -16,6 +16,9 @@ constexpr uint16_t kPe32Plus = 0x20B;
 struct PeLayout {
     uint32_t NewHeader = 0x80;         // e_lfanew
     uint16_t Magic = kPe32;
+    int Machine = -1;                  // -1: i386 for PE32, x86-64 for PE32+
+    uint16_t Characteristics = 0x0102; // an executable image for 32-bit words
+    uint16_t Subsystem = 2;            // GUI
     int OptionalHeaderSize = -1;       // -1: the full header with DirectoryCount entries
     uint32_t DirectoryCount = 16;
     uint32_t CheckSum = 0;
@@ -64,10 +67,14 @@ inline std::string PeImageBytes(const PeLayout& layout) {
     bytes[1] = 'Z';
     PutLittleEndian(bytes, 0x3C, layout.NewHeader, 4);
     bytes.replace(layout.NewHeader, 4, std::string("PE\0\0", 4));
-    PutLittleEndian(bytes, layout.NewHeader + 4, layout.Magic == kPe32Plus ? 0x8664 : 0x14C, 2);  // machine
+    const uint16_t machine = layout.Machine >= 0 ? static_cast<uint16_t>(layout.Machine)
+                                                 : layout.Magic == kPe32Plus ? 0x8664 : 0x14C;
+    PutLittleEndian(bytes, layout.NewHeader + 4, machine, 2);
+    PutLittleEndian(bytes, layout.NewHeader + 22, layout.Characteristics, 2);
     PutLittleEndian(bytes, layout.NewHeader + 20, optionalSize, 2);
     PutLittleEndian(bytes, optional, layout.Magic, 2);
     PutLittleEndian(bytes, optional + 64, layout.CheckSum, 4);
+    if (optionalSize >= 70) PutLittleEndian(bytes, optional + 68, layout.Subsystem, 2);
     PutLittleEndian(bytes, directories - 4, layout.DirectoryCount, 4);
     PutLittleEndian(bytes, directories + 4 * 8, layout.TableStart, 4);
     PutLittleEndian(bytes, directories + 4 * 8 + 4, layout.TableSize, 4);

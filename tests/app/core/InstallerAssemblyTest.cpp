@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,7 +26,8 @@ using test::ReadAll;
 using test::ScratchDir;
 using test::WriteAll;
 
-const std::string kProgram = std::string("MZ\x90\0 bare program", 18);
+// A 32-bit Windows GUI program's headers and a body: what a builder accepts.
+const std::string kProgram = test::PeImageBytes(test::PeLayout{});
 const std::string kMarker = "A0513C9B3C444BF5A30F3618F37EFB04";
 
 std::string Trailer(size_t start, size_t length) {
@@ -140,10 +142,11 @@ TEST(InstallerAssembly, OutputIsTheProgramThePackageAndOneTrailerByteForByte) {
 TEST(InstallerAssembly, ProgressHearsEveryFileInOrderAndLeavesTheBytesAlone) {
     AssemblyFixture f;
     std::vector<std::string> heard;
-    AssembleInstaller(f.definition, f.program, f.output, CopyProgramFile,
-                      [&](int index, int count, const std::string& name) {
-                          heard.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name);
-                      });
+    TAssemblyOptions options;
+    options.Progress = [&](int index, int count, const std::string& name) {
+        heard.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name);
+    };
+    AssembleInstaller(f.definition, f.program, f.output, options);
     EXPECT_EQ(heard, (std::vector<std::string>{"1/3 app.exe", "2/3 pusty.txt", "3/3 app.exe"}));
     std::string package = f.ExpectedPackage();
     EXPECT_EQ(ReadAll(f.output), kProgram + package + Trailer(kProgram.size(), package.size()));
@@ -209,34 +212,81 @@ TEST(InstallerAssembly, ASignedProgramBuildsAnUnsignedInstaller) {
         // From the signed one, by the portable copy and by a plain copier as
         // the designer's: the table dropped, the entry cleared, the checksum right.
         AssembleInstaller(f.definition, signedProgram, f.dir.File("a.exe"));
-        AssembleInstaller(f.definition, signedProgram, f.dir.File("b.exe"),
-                          [](const std::string& from, const std::string& to) {
-                              WriteAll(to, ReadAll(from));
-                              return true;
-                          });
+        TAssemblyOptions plainCopy;
+        plainCopy.Copy = [](const std::string& from, const std::string& to) {
+            WriteAll(to, ReadAll(from));
+            return true;
+        };
+        AssembleInstaller(f.definition, signedProgram, f.dir.File("b.exe"), plainCopy);
         const std::string expected = bare + package + Trailer(bare.size(), package.size());
         EXPECT_EQ(ReadAll(f.dir.File("a.exe")), expected);
         EXPECT_EQ(ReadAll(f.dir.File("b.exe")), expected);
     }
 }
 
-TEST(InstallerAssembly, FailureAfterTheCopyLeavesThePlainProgram) {
+// The names in a folder, sorted: a build that fails leaves no file of its own.
+std::vector<std::string> FolderListing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(InstallerAssembly, AFailedBuildLeavesTheOlderInstallerAsItWasAndNoFileOfItsOwn) {
     struct Case {
         const char* name;
-        std::function<void(AssemblyFixture&)> spoil;
+        std::function<void(AssemblyFixture&, TAssemblyOptions&)> spoil;
     } cases[] = {
-        {"missing listed file", [](AssemblyFixture& f) { f.definition.Files[2].Path = f.dir.File("brak.dll"); }},
-        {"missing banner", [](AssemblyFixture& f) { f.definition.BannerPath = f.dir.File("brak.bmp"); }},
-        {"missing licence", [](AssemblyFixture& f) { f.definition.LicencePath = f.dir.File("brak.rtf"); }},
+        {"missing listed file",
+         [](AssemblyFixture& f, TAssemblyOptions&) { f.definition.Files[2].Path = f.dir.File("brak.dll"); }},
+        {"listed folder", [](AssemblyFixture& f, TAssemblyOptions&) { f.definition.Files[2].Path = f.dir.File("inny"); }},
+        {"missing banner",
+         [](AssemblyFixture& f, TAssemblyOptions&) { f.definition.BannerPath = f.dir.File("brak.bmp"); }},
+        {"missing licence",
+         [](AssemblyFixture& f, TAssemblyOptions&) { f.definition.LicencePath = f.dir.File("brak.rtf"); }},
+        {"missing program", [](AssemblyFixture& f, TAssemblyOptions&) { std::filesystem::remove(f.program); }},
+        {"program that is no program", [](AssemblyFixture& f, TAssemblyOptions&) { WriteAll(f.program, "tekst\n"); }},
+        {"copier that fails", [](AssemblyFixture&, TAssemblyOptions& o) { o.Copy = [](auto&, auto&) { return false; }; }},
+        {"copier that leaves half a copy",
+         [](AssemblyFixture&, TAssemblyOptions& o) {
+             o.Copy = [](const std::string&, const std::string& to) {
+                 WriteAll(to, kProgram.substr(0, 100));
+                 throw Exception("przerwano");
+                 return true;
+             };
+         }},
+        {"progress that stops the build",
+         [](AssemblyFixture&, TAssemblyOptions& o) {
+             o.Progress = [](int index, int, const std::string&) {
+                 if (index == 2) throw EAbort();
+             };
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AssemblyFixture f;
         AssembleInstaller(f.definition, f.program, f.output);  // an older installer stands there
-        c.spoil(f);
-        EXPECT_THROW(AssembleInstaller(f.definition, f.program, f.output), EInOutError);
-        EXPECT_EQ(ReadAll(f.output), kProgram);
+        const std::string older = ReadAll(f.output);
+        TAssemblyOptions options;
+        c.spoil(f, options);
+        const std::vector<std::string> before = FolderListing(f.dir.Path());
+        EXPECT_ANY_THROW(AssembleInstaller(f.definition, f.program, f.output, options));
+        EXPECT_TRUE(ReadAll(f.output) == older) << "the older installer is unchanged";
+        EXPECT_EQ(FolderListing(f.dir.Path()), before) << "no new file stays behind";
     }
+}
+
+TEST(InstallerAssembly, AFailedBuildToANewNameLeavesNothing) {
+    AssemblyFixture f;
+    f.definition.Files[0].Path = f.dir.File("brak.dll");
+    const std::vector<std::string> before = FolderListing(f.dir.Path());
+    try {
+        AssembleInstaller(f.definition, f.program, f.output);
+        ADD_FAILURE() << "built";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(f.dir.File("brak.dll")), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FolderListing(f.dir.Path()), before);
 }
 
 TEST(InstallerAssembly, FailedCopyStopsBeforeTouchingAnOlderFile) {
@@ -244,7 +294,9 @@ TEST(InstallerAssembly, FailedCopyStopsBeforeTouchingAnOlderFile) {
     WriteAll(f.output, "older file");
     // A copier that reports failure, as a copy over a locked file does.
     try {
-        AssembleInstaller(f.definition, f.program, f.output, [](const std::string&, const std::string&) { return false; });
+        TAssemblyOptions failing;
+        failing.Copy = [](const std::string&, const std::string&) { return false; };
+        AssembleInstaller(f.definition, f.program, f.output, failing);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find(f.output), std::string::npos) << e.what();
@@ -252,14 +304,33 @@ TEST(InstallerAssembly, FailedCopyStopsBeforeTouchingAnOlderFile) {
     }
     EXPECT_EQ(ReadAll(f.output), "older file");
 
-    // The portable copy from a program that is not there.
+    // The portable copy from a program that is not there: both named.
     try {
         AssembleInstaller(f.definition, f.dir.File("brak.exe"), f.output);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find(f.output), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(f.dir.File("brak.exe")), std::string::npos) << e.what();
     }
     EXPECT_EQ(ReadAll(f.output), "older file");
+}
+
+TEST(InstallerAssembly, AnOutputFolderThatIsNotThereIsNamed) {
+    AssemblyFixture f;
+    for (const std::string& folder : {f.dir.File("brak"), f.dir.File("app.exe")}) {
+        SCOPED_TRACE(folder);
+        const std::string output = folder + f.dir.Path().substr(f.dir.Path().size() - 1) + "x.exe";
+        try {
+            AssembleInstaller(f.definition, f.program, output);
+            ADD_FAILURE() << "built";
+        } catch (const EInOutError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(output), std::string::npos) << text;
+            EXPECT_NE(text.find("folder \"" + folder), std::string::npos) << text;
+            EXPECT_NE(text.find("nie istnieje"), std::string::npos) << text;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.dir.File("brak")));
 }
 
 TEST(InstallerAssembly, NamesThatWouldLeadOutsideAreRefusedBeforeAnythingIsWritten) {
@@ -305,10 +376,143 @@ TEST(InstallerAssembly, ABannerThatIsNoWholeBitmapIsRefusedByName) {
     EXPECT_EQ(ReadAll(f.output), "older file");
 }
 
-TEST(InstallerAssembly, RefusesToWriteOverTheProgramItself) {
+// Another path to the same file: through a folder and back, a symbolic link,
+// a hard link. Empty when the system refuses to make the link (Windows
+// without the right to make symbolic links).
+enum class Alias { ThroughFolder, SymbolicLink, HardLink };
+std::string AliasOf(const ScratchDir& dir, const std::string& target, Alias alias, const std::string& name) {
+    const std::string separator = dir.Path().substr(dir.Path().size() - 1);
+    std::error_code failed;
+    switch (alias) {
+        case Alias::ThroughFolder:
+            std::filesystem::create_directories(dir.File("sub"));
+            return dir.File("sub") + separator + ".." + separator + target.substr(dir.Path().size());
+        case Alias::SymbolicLink:
+            std::filesystem::create_symlink(target, dir.File(name), failed);
+            return failed ? std::string() : dir.File(name);
+        case Alias::HardLink:
+            std::filesystem::create_hard_link(target, dir.File(name), failed);
+            return failed ? std::string() : dir.File(name);
+    }
+    return "";
+}
+
+TEST(InstallerAssembly, AnOutputThatIsAnInputByAnyPathIsRefusedNamingBoth) {
+    struct Case {
+        const char* name;
+        std::function<std::string(AssemblyFixture&)> input;
+        const char* what;
+    } inputs[] = {
+        {"program", [](AssemblyFixture& f) { return f.program; }, "programu"},
+        {"banner", [](AssemblyFixture& f) { return f.definition.BannerPath; }, "pliku banera"},
+        {"licence", [](AssemblyFixture& f) { return f.definition.LicencePath; }, "pliku licencji"},
+        {"listed file", [](AssemblyFixture& f) { return f.definition.Files[2].Path; }, "pliku z listy"},
+        {"set member", [](AssemblyFixture& f) { return f.dir.File("zestaw.km"); }, "pliku zestawu"},
+    };
+    const Alias aliases[] = {Alias::ThroughFolder, Alias::SymbolicLink, Alias::HardLink};
+    for (const Case& c : inputs) {
+        for (Alias alias : aliases) {
+            SCOPED_TRACE(std::string(c.name) + " alias " + std::to_string(static_cast<int>(alias)));
+            AssemblyFixture f;
+            WriteAll(f.dir.File("zestaw.km"), "polecenia");
+            TAssemblyOptions options;
+            options.OtherInputs = {{"pliku zestawu", f.dir.File("zestaw.km")}};
+            const std::string input = c.input(f);
+            const std::string output = AliasOf(f.dir, input, alias, "wyjscie.exe");
+            if (output.empty()) {
+                ASSERT_EQ(alias, Alias::SymbolicLink) << "the system makes hard links";
+                continue;
+            }
+            const std::string bytes = ReadAll(input);
+            const std::vector<std::string> before = FolderListing(f.dir.Path());
+            try {
+                AssembleInstaller(f.definition, f.program, output, options);
+                ADD_FAILURE() << "built over " << input;
+            } catch (const EInOutError& e) {
+                const std::string text = e.what();
+                EXPECT_NE(text.find(output), std::string::npos) << text;
+                EXPECT_NE(text.find(std::string(c.what) + " \"" + input + "\""), std::string::npos) << text;
+            }
+            EXPECT_TRUE(ReadAll(input) == bytes) << "the input is untouched";
+            EXPECT_EQ(FolderListing(f.dir.Path()), before);
+        }
+    }
+    // The guard asks the file system, not the texts: a file of another name
+    // with the same bytes is no input.
     AssemblyFixture f;
-    EXPECT_THROW(AssembleInstaller(f.definition, f.program, f.program), EInOutError);
-    EXPECT_EQ(ReadAll(f.program), kProgram);
+    WriteAll(f.output, kProgram);
+    AssembleInstaller(f.definition, f.program, f.output);
+    EXPECT_TRUE(ReadAll(f.program) == kProgram);
+}
+
+// PE headers of every kind a builder meets; the body as the test images have it.
+std::string ProgramBytes(uint16_t magic, int machine, uint16_t characteristics, uint16_t subsystem) {
+    test::PeLayout layout;
+    layout.Magic = magic;
+    layout.Machine = machine;
+    layout.Characteristics = characteristics;
+    layout.Subsystem = subsystem;
+    return test::PeImageBytes(layout);
+}
+
+TEST(InstallerAssembly, OnlyA32BitWindowsGuiProgramBecomesAnInstaller) {
+    const uint16_t exe = 0x0102;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool accepted;       // as the program of devudo-build
+        bool acceptedAsSelf;  // as a builder's own running program
+        const char* fault;
+    } cases[] = {
+        {"PE32 GUI program", ProgramBytes(test::kPe32, -1, exe, 2), true, true, ""},
+        {"PE32 GUI program with a package", "", true, true, ""},  // filled in below
+        {"text file", "To nie jest program.\r\n", false, false, "nie jest program Windows"},
+        {"empty file", "", false, false, "nie jest program Windows"},
+        {"MZ without PE", std::string("MZ\x90\0 bare program", 18), false, false, "nie jest program Windows"},
+        {"PE32+ GUI program", ProgramBytes(test::kPe32Plus, -1, 0x0022, 2), false, true, "64-bitowy"},
+        {"PE32+ ARM64 program", ProgramBytes(test::kPe32Plus, 0xAA64, 0x0022, 2), false, false, "innego procesora"},
+        {"DLL", ProgramBytes(test::kPe32, -1, exe | 0x2000, 2), false, false, "DLL"},
+        {"console program", ProgramBytes(test::kPe32, -1, exe, 3), false, false, "konsolowy"},
+        {"native driver", ProgramBytes(test::kPe32, -1, exe, 1), false, false, "okienkowy"},
+        {"object, not an image", ProgramBytes(test::kPe32, -1, 0x0100, 2), false, false, "niewykonywalny"},
+        {"PE32 for another machine", ProgramBytes(test::kPe32, 0x1C4, exe, 2), false, false, "innego procesora"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssemblyFixture f;
+        if (c.bytes.empty() && c.accepted) {
+            AssembleInstaller(f.definition, f.program, f.dir.File("stara instalka.exe"));
+            c.bytes = ReadAll(f.dir.File("stara instalka.exe"));
+        }
+        WriteAll(f.program, c.bytes);
+        for (bool self : {false, true}) {
+            SCOPED_TRACE(self ? "running program" : "given program");
+            const bool accepted = self ? c.acceptedAsSelf : c.accepted;
+            const std::string fault = InstallerProgramFault(f.program, self);
+            EXPECT_EQ(fault.empty(), accepted) << fault;
+            if (!accepted) {
+                EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+            }
+
+            WriteAll(f.output, "older file");
+            TAssemblyOptions options;
+            options.ProgramMayBePe32Plus = self;
+            try {
+                AssembleInstaller(f.definition, f.program, f.output, options);
+                EXPECT_TRUE(accepted) << "built";
+                // A program carrying a package is used without it.
+                const std::string bare = c.bytes.size() > kProgram.size() ? kProgram : c.bytes;
+                const std::string package = f.ExpectedPackage();
+                EXPECT_TRUE(ReadAll(f.output) == bare + package + Trailer(bare.size(), package.size()))
+                    << "the bare program and one package";
+            } catch (const Exception& e) {
+                EXPECT_FALSE(accepted) << e.what();
+                EXPECT_NE(std::string(e.what()).find(f.program), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << e.what();
+                EXPECT_EQ(ReadAll(f.output), "older file");
+            }
+        }
+    }
 }
 
 }  // namespace

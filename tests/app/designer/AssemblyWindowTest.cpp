@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ BuildResult Build(DesignerWindow& designer, const std::string& output, Outcome e
     result.notice = notice.Join().seen;
     result.error = error.Join();
     return result;
+}
+
+// The names in the designer's folder: a failed build leaves no file of its own.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TInstallerPackage ReadInstaller(const std::string& path) {
@@ -200,6 +215,45 @@ TEST(AssemblyWindow, CommandLineBuildWritesTheButtonsBytesAndReportsItsErrors) {
         EXPECT_NE(output.find(c.named), std::string::npos) << output;
     }
     EXPECT_EQ(GetFileAttributesA((dir + "zajete\\x.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A build that fails leaves the installer standing at /out as it was, and
+    // the program is never an output.
+    TDefinition broken = definition;
+    broken.Files.push_back({dir + "brak.dll", false});
+    SaveDefinitionSet(dir + "zly.fs", broken);
+    const std::string installer = FileToString(dir + "z wiersza.exe");
+    const std::string self = FileToString(designer.Program());
+    const std::vector<std::string> before = FolderNames(dir);
+    struct Failure {
+        const char* what;
+        std::string arguments;
+        std::string named;
+    } failures[] = {
+        {"missing listed file", "\"" + dir + "zly.fs\" /out \"" + dir + "z wiersza.exe\"", dir + "brak.dll"},
+        {"the program as the output", "\"" + dir + "zestaw.fs\" /out \"" + designer.Program() + "\"",
+         "programu \"" + designer.Program() + "\""},
+        {"a set member as the output", "\"" + dir + "zestaw.fs\" /out \"" + dir + "zestaw.rg\"",
+         "pliku zestawu \"" + dir + "zestaw.rg\""},
+    };
+    for (const Failure& c : failures) {
+        SCOPED_TRACE(c.what);
+        output = RunCaptured(program + c.arguments, code);
+        EXPECT_EQ(code, 1u) << output;
+        EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    }
+    {
+        // A listed file held open without sharing cannot be read: named, with the reason in Polish.
+        HANDLE held = CreateFileA((dir + "czytaj.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        output = RunCaptured(program + "\"" + dir + "zestaw.fs\" /out \"" + dir + "z wiersza.exe\"", code);
+        CloseHandle(held);
+        EXPECT_EQ(code, 1u) << output;
+        EXPECT_NE(output.find("\"" + dir + "czytaj.txt\": plik jest używany przez inny program"), std::string::npos)
+            << output;
+    }
+    EXPECT_TRUE(FileToString(dir + "z wiersza.exe") == installer) << "the older installer is unchanged";
+    EXPECT_TRUE(FileToString(designer.Program()) == self);
+    EXPECT_EQ(FolderNames(dir), before) << "no new file stays behind";
 }
 
 TEST(AssemblyWindow, BuildingTwiceLeavesOnePackageAndOneTrailer) {
@@ -229,7 +283,10 @@ TEST(AssemblyWindow, TheProgramsOwnPathOrACancelledDialogBuildsNothing) {
     DesignerWindow designer;
     std::string program = FileToString(designer.Program());
     std::string upper = designer.Folder() + "DEVUDO.EXE";
-    for (const std::string& chosen : {designer.Program(), upper, std::string()}) {
+    // Another name of the same file is the program's own path as well.
+    std::string linked = designer.Folder() + "dowiazanie.exe";
+    ASSERT_TRUE(CreateHardLinkA(linked.c_str(), designer.Program().c_str(), nullptr));
+    for (const std::string& chosen : {designer.Program(), upper, linked, std::string()}) {
         SCOPED_TRACE(chosen);
         BuildResult built = Build(designer, chosen, Outcome::Nothing);
         EXPECT_TRUE(built.dialog.seen);
@@ -240,11 +297,13 @@ TEST(AssemblyWindow, TheProgramsOwnPathOrACancelledDialogBuildsNothing) {
     EXPECT_FALSE(FileExists(designer.Folder() + "inst Tarvelo Vostrel.exe"));
 }
 
-TEST(AssemblyWindow, MissingListedFileLeavesAPlainCopyThatStartsAsADesigner) {
+TEST(AssemblyWindow, MissingListedFileLeavesTheOlderInstallerAsItWas) {
     DesignerWindow designer;
     std::string output = designer.Folder() + "inst.exe";
     ASSERT_TRUE(Build(designer, output).notice);  // an older installer stands there
     ASSERT_TRUE(TPayload(output).HasPayload());
+    const std::string older = FileToString(output);
+    const std::vector<std::string> before = FolderNames(designer.Folder());
 
     std::string missing = designer.Folder() + "brak.dll";
     AddEntry(designer, missing, true);
@@ -252,16 +311,9 @@ TEST(AssemblyWindow, MissingListedFileLeavesAPlainCopyThatStartsAsADesigner) {
     EXPECT_FALSE(built.notice) << "\"Wykonano\" is not shown";
     ASSERT_TRUE(built.error.seen) << "no error box";
     EXPECT_NE(built.error.text.find(missing), std::string::npos) << built.error.text;
-    EXPECT_EQ(FileToString(output), FileToString(designer.Program())) << "cut back to the plain copy";
-
-    ChildProcess started(output, "");
-    HWND window = WaitForTopWindow(started.Id(), "TForm1", 20000);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(WindowText(window), "Instalka programu");
-    EXPECT_EQ(FrontChildId(window, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST}),
-              IDC_PANEL0);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(started.WaitForExit(10000), 0u);
+    EXPECT_NE(built.error.text.find("nie istnieje"), std::string::npos) << built.error.text;
+    EXPECT_TRUE(FileToString(output) == older) << "the older installer is unchanged";
+    EXPECT_EQ(FolderNames(designer.Folder()), before) << "no new file stays behind";
 }
 
 TEST(AssemblyWindow, ACopyThatCannotBeMadeStopsWithAnErrorNamingTheOutput) {

@@ -1,0 +1,52 @@
+#pragma once
+// What the builders need from the operating system beyond the C runtime: which
+// file a path names (so that an output never replaces one of its own inputs,
+// whatever path leads there), a scratch file beside an output and the one-step
+// move that puts it in place, and failure reasons in the program's own words.
+//
+// One implementation per side: platform/FileSystem_posix.cpp and
+// platform/FileSystem_win.cpp; the Polish texts both use are in FileSystem.cpp.
+#include <cstdint>
+#include <string>
+
+namespace devudo {
+
+// A file as the system knows it: device and inode (POSIX), volume serial
+// number and file index (Windows). Links are followed.
+struct TFileIdentity {
+    bool Known = false;  // something exists at the path and could be asked
+    uint64_t Volume = 0;
+    uint64_t Index = 0;
+};
+TFileIdentity FileIdentityOf(const std::string& path);
+// Both paths lead to one existing file (another name, a link, "sub/../").
+bool IsSameFile(const std::string& first, const std::string& second);
+
+// The folder part of path with its separator ("" for a bare name). Windows
+// takes backslash, slash and the drive's colon; POSIX the slash alone.
+std::string FolderOfPath(const std::string& path);
+
+// Creates a new empty file of a unique name in the folder of target and
+// returns its path; it gets the permissions that target has, or those of a
+// new file when target does not exist. Raises EInOutError naming the folder.
+std::string CreateScratchFileFor(const std::string& target);
+
+// Puts source in target's place in one step, replacing a file that stands
+// there (never leaving target half-written). Raises EInOutError naming target,
+// and source is then left where it was.
+void MoveIntoPlace(const std::string& source, const std::string& target);
+
+// Deletes a file, ignoring any failure (cleaning up after another error).
+void RemoveFileQuietly(const std::string& path);
+
+// Why an operation failed, for a message: the code is errno on POSIX and a
+// Windows error code on Windows (the system's message for codes the program
+// has no text of its own for).
+std::string SystemErrorReason(int code);
+
+// The program's own texts: for an errno value (a number for one it does not
+// know) and for the common Windows codes ("" for any other).
+std::string ErrnoReason(int code);
+std::string CommonWindowsErrorReason(uint32_t code);
+
+}  // namespace devudo

@@ -1,0 +1,77 @@
+// The file-system interface on POSIX (see common/FileSystem.h).
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/FileSystem.h"
+
+namespace devudo {
+
+TFileIdentity FileIdentityOf(const std::string& path) {
+    TFileIdentity identity;
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return identity;
+    identity.Known = true;
+    identity.Volume = static_cast<uint64_t>(st.st_dev);
+    identity.Index = static_cast<uint64_t>(st.st_ino);
+    return identity;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    const TFileIdentity a = FileIdentityOf(first);
+    const TFileIdentity b = FileIdentityOf(second);
+    return a.Known && b.Known && a.Volume == b.Volume && a.Index == b.Index;
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string CreateScratchFileFor(const std::string& target) {
+    const std::string folder = FolderOfPath(target);
+    std::string name = folder + ".devudo-XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) {
+        const int code = errno;
+        const std::string shown = folder.empty() ? "." : folder;
+        const std::string reason = SystemErrorReason(code);
+        throw EInOutError("Nie można utworzyć pliku tymczasowego w folderze \"" + shown + "\": " + reason, code,
+                          shown, reason);
+    }
+    // mkstemp makes the file private; the installer gets what the file it
+    // replaces had, or what a new file gets.
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    close(fd);
+    return std::string(buffer.data());
+}
+
+void MoveIntoPlace(const std::string& source, const std::string& target) {
+    if (rename(source.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        const std::string reason = SystemErrorReason(code);
+        throw EInOutError("Nie można zapisać pliku \"" + target + "\": " + reason, code, target, reason);
+    }
+}
+
+void RemoveFileQuietly(const std::string& path) { unlink(path.c_str()); }
+
+std::string SystemErrorReason(int code) { return ErrnoReason(code); }
+
+}  // namespace devudo

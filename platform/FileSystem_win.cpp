@@ -1,0 +1,106 @@
+// The file-system interface on Windows (see common/FileSystem.h).
+#include <windows.h>
+
+#include "common/Errors.h"
+#include "common/FileSystem.h"
+
+namespace devudo {
+
+namespace {
+
+// A handle that only asks about the file; any sharing, folders too.
+class QueryHandle {
+public:
+    explicit QueryHandle(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+    ~QueryHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    QueryHandle(const QueryHandle&) = delete;
+    QueryHandle& operator=(const QueryHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+TFileIdentity FileIdentityOf(const std::string& path) {
+    TFileIdentity identity;
+    if (path.empty()) return identity;
+    QueryHandle file(path);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &info)) return identity;
+    identity.Known = true;
+    identity.Volume = info.dwVolumeSerialNumber;
+    identity.Index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return identity;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    const TFileIdentity a = FileIdentityOf(first);
+    const TFileIdentity b = FileIdentityOf(second);
+    return a.Known && b.Known && a.Volume == b.Volume && a.Index == b.Index;
+}
+
+std::string FolderOfPath(const std::string& path) {
+    std::string::size_type cut = path.size();
+    while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
+    return path.substr(0, cut);
+}
+
+std::string CreateScratchFileFor(const std::string& target) {
+    const std::string folder = FolderOfPath(target);
+    const std::string shown = folder.empty() ? "." : folder;
+    char name[MAX_PATH];
+    if (GetTempFileNameA(shown.c_str(), "dvd", 0, name) == 0) {
+        const DWORD code = GetLastError();
+        const std::string reason = SystemErrorReason(static_cast<int>(code));
+        throw EInOutError("Nie można utworzyć pliku tymczasowego w folderze \"" + shown + "\": " + reason,
+                          static_cast<int>(code), shown, reason);
+    }
+    return name;
+}
+
+void MoveIntoPlace(const std::string& source, const std::string& target) {
+    // An older file's read-only, hidden or system flag would refuse the
+    // replacement; it goes, as a copy over the file would clear it, and comes
+    // back when the move fails.
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD blocking = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const bool cleared = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                         (attributes & blocking) != 0 && SetFileAttributesA(target.c_str(), attributes & ~blocking);
+    if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        if (cleared) SetFileAttributesA(target.c_str(), attributes);
+        const std::string reason = SystemErrorReason(static_cast<int>(code));
+        throw EInOutError("Nie można zapisać pliku \"" + target + "\": " + reason, static_cast<int>(code), target,
+                          reason);
+    }
+}
+
+void RemoveFileQuietly(const std::string& path) { DeleteFileA(path.c_str()); }
+
+std::string SystemErrorReason(int code) {
+    const uint32_t windowsCode = static_cast<uint32_t>(code);
+    std::string own = CommonWindowsErrorReason(windowsCode);
+    if (!own.empty()) return own;
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        windowsCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+    if (text != nullptr) LocalFree(text);
+    // The system's message ends with a full stop and a line break.
+    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    if (message.empty()) return "błąd systemu nr " + std::to_string(windowsCode);
+    return message;
+}
+
+}  // namespace devudo

@@ -1,0 +1,117 @@
+#include "app/core/CommandLineBuild.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/core/DefinitionSet.h"
+#include "common/Errors.h"
+#include "support/PeBytes.h"
+#include "support/TestFiles.h"
+
+namespace devudo {
+namespace {
+
+using test::ReadAll;
+using test::ScratchDir;
+using test::WriteAll;
+
+// A saved set shipping one file, and a program to build from.
+struct SetFixture {
+    ScratchDir dir;
+    std::string separator = dir.Path().substr(dir.Path().size() - 1);
+    TBuildRequest request;
+
+    SetFixture() {
+        WriteAll(dir.File("devudo.exe"), test::PeImageBytes(test::PeLayout{}));
+        WriteAll(dir.File("app.txt"), "aplikacja");
+        TDefinition definition;
+        definition.Title = "Zestaw";
+        definition.Files = {{"app.txt", true}};
+        SaveDefinitionSet(dir.File("zestaw.fs"), definition);
+        request.SetPath = dir.File("zestaw.fs");
+        request.SetFolder = dir.Path();
+        request.ProgramPath = dir.File("devudo.exe");
+        request.OutputPath = dir.File("instalka.exe");
+    }
+    TBuildSummary Build() const { return BuildFromSet(request, ResolveWindowsSetPath); }
+};
+
+TEST(CommandLineBuild, BuildsAndCounts) {
+    SetFixture f;
+    TBuildSummary summary = f.Build();
+    EXPECT_EQ(summary.OutputPath, f.dir.File("instalka.exe"));
+    EXPECT_EQ(summary.Files, 1);
+    EXPECT_EQ(summary.BytesIn, 9);
+    EXPECT_EQ(summary.BytesOut, static_cast<int64_t>(ReadAll(f.dir.File("instalka.exe")).size()));
+}
+
+TEST(CommandLineBuild, FailuresNameWhatFailedAndLeaveEveryFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(SetFixture&)> spoil;
+        std::function<std::string(const SetFixture&)> named;
+    } cases[] = {
+        {"output over the set's .fs member",
+         [](SetFixture& f) { f.request.OutputPath = f.dir.File("zestaw.fs"); },
+         [](const SetFixture& f) { return "pliku zestawu \"" + f.dir.File("zestaw.fs") + "\""; }},
+        {"output over another member by another path",
+         [](SetFixture& f) {
+             std::filesystem::create_directories(f.dir.File("sub"));
+             f.request.OutputPath = f.dir.File("sub") + f.separator + ".." + f.separator + "zestaw.bt";
+         },
+         [](const SetFixture& f) { return "pliku zestawu \"" + f.dir.File("zestaw.bt") + "\""; }},
+        {"output over a listed file",
+         [](SetFixture& f) { f.request.OutputPath = f.dir.File("app.txt"); },
+         [](const SetFixture& f) { return "pliku z listy \"" + f.dir.File("app.txt") + "\""; }},
+        {"output over the program",
+         [](SetFixture& f) { f.request.OutputPath = f.dir.File("devudo.exe"); },
+         [](const SetFixture& f) { return "programu \"" + f.dir.File("devudo.exe") + "\""; }},
+        {"missing listed file", [](SetFixture& f) { std::filesystem::remove(f.dir.File("app.txt")); },
+         [](const SetFixture& f) { return "Plik nie istnieje: " + f.dir.File("app.txt"); }},
+        {"listed folder",
+         [](SetFixture& f) {
+             std::filesystem::remove(f.dir.File("app.txt"));
+             std::filesystem::create_directories(f.dir.File("app.txt"));
+         },
+         [](const SetFixture& f) { return "Plik jest folderem, a nie plikiem: " + f.dir.File("app.txt"); }},
+        {"missing set", [](SetFixture& f) { f.request.SetPath = f.dir.File("brak.fs"); },
+         [](const SetFixture& f) { return "Plik definicji nie istnieje: " + f.dir.File("brak.fs"); }},
+        {"text file as the program", [](SetFixture& f) { WriteAll(f.dir.File("devudo.exe"), "tekst"); },
+         [](const SetFixture& f) { return "Z pliku " + f.dir.File("devudo.exe") + " nie powstanie instalka"; }},
+        {"missing output folder",
+         [](SetFixture& f) { f.request.OutputPath = f.dir.File("brak") + f.separator + "x.exe"; },
+         [](const SetFixture& f) { return "folder \"" + f.dir.File("brak") + f.separator + "\" nie istnieje"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFixture f;
+        WriteAll(f.dir.File("instalka.exe"), "starsza instalka");
+        c.spoil(f);
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(f.dir.Path())) {
+            const std::string path = entry.path().string();
+            before.emplace_back(path, entry.is_regular_file() ? ReadAll(path) : std::string("<folder>"));
+        }
+        try {
+            f.Build();
+            ADD_FAILURE() << "built";
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named(f)), std::string::npos) << e.what();
+        }
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(f.dir.Path())) {
+            const std::string path = entry.path().string();
+            after.emplace_back(path, entry.is_regular_file() ? ReadAll(path) : std::string("<folder>"));
+        }
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_TRUE(after == before) << "every file as it was, none added";
+    }
+}
+
+}  // namespace
+}  // namespace devudo
