@@ -4,8 +4,8 @@
 // whatever path leads there), a scratch file beside an output and the one-step
 // move that puts it in place, and failure reasons in the program's own words.
 //
-// One implementation per side: platform/FileSystem_posix.cpp and
-// platform/FileSystem_win.cpp; the Polish texts both use are in FileSystem.cpp.
+// One implementation per side: common/FileSystem_posix.cpp and
+// shell/FileSystem_win.cpp; the Polish texts both use are in FileSystem.cpp.
 #include <cstdint>
 #include <string>
 
