@@ -12,6 +12,7 @@
 #include "container/PackageNames.h"
 #include "app/core/UninstallRecord.h"
 #include "common/Errors.h"
+#include "common/FileSystem.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "container/Package.h"
@@ -82,6 +83,27 @@ std::vector<std::string> EarlierRecord(const std::string& uninstallerPath, const
     }
 }
 
+// A file that cannot be written to its end (a full disk, a damaged blob) is
+// not left behind half-written: it goes, and the failure goes on.
+template <typename Write>
+void WholeOrNothing(const std::string& path, Write write) {
+    try {
+        write();
+    } catch (...) {
+        RemoveFileQuietly(path);
+        throw;
+    }
+}
+
+// A read-only file is not replaced: Windows refuses it, and the message says
+// why. (A process with every right, as under Wine as root, would overwrite it.)
+void RefuseReadOnly(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
+    const std::string reason = "plik jest tylko do odczytu";
+    throw EInOutError("Nie można utworzyć pliku \"" + path + "\": " + reason, ERROR_ACCESS_DENIED, path, reason);
+}
+
 class TInstallation {
 public:
     TInstallation(const TInstallationInputs& inputs, IInstallationUi& ui)
@@ -100,6 +122,7 @@ private:
     bool RunInstallCommands(PackageReader& reader);
     void RecordUninstallCommands(PackageReader& reader);
     void WriteUninstaller();
+    void WriteUninstallerFile(const std::string& path);
     void Register();
 
     // Appends "OK", pumps messages and tests for cancelling.
@@ -214,7 +237,8 @@ bool TInstallation::InstallFiles(PackageReader& reader) {
         }
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
-        ExtractFileContents(reader, index, path);
+        RefuseReadOnly(path);
+        WholeOrNothing(path, [&] { ExtractFileContents(reader, index, path); });
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);
         if (!StepDone()) return false;
@@ -306,6 +330,10 @@ void TInstallation::RecordUninstallCommands(PackageReader& reader) {
 void TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
     const std::string path = installationFolder_ + kUninstallerFileName;
+    WholeOrNothing(path, [&] { WriteUninstallerFile(path); });
+}
+
+void TInstallation::WriteUninstallerFile(const std::string& path) {
     {
         // The bare program: the own file up to where its package begins. An
         // installer signed after it was built leaves its certificate table

@@ -8,6 +8,7 @@
 #include "app/uninstaller/RegistryRemoval.h"
 #include "app/core/RegistryOwnership.h"
 #include "app/core/UninstallRecord.h"
+#include "common/AnsiCase.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 
@@ -25,13 +26,17 @@ constexpr TStepTexts kFolderStep{" - usuwam folder ... ", " folder nie istnieje"
 constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
 
 const char* const kNotFullPath = "pominięty: to nie jest pełna ścieżka";
+// While a file of the product is still there, its entry in the list of
+// installed programs stays, so the uninstaller can be run again.
+const char* const kRegistrationKept = "pozostawiony: nie wszystkie pliki usunięto";
 
 const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
 TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
 
 class TUninstallation {
 public:
-    TUninstallation(IUninstallUi& ui, unsigned commandPauseMs) : ui_(ui), commandPauseMs_(commandPauseMs) {}
+    TUninstallation(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs)
+        : title_(title), ui_(ui), commandPauseMs_(commandPauseMs) {}
 
     void Run() {
         RunCommands();
@@ -96,7 +101,9 @@ private:
         const std::string marked = Mark(index, entry, texts.step);
         if (RefuseRelative(index, marked, entry)) return;
         if (FileExists(entry)) {
-            Finish(index, marked, DeleteFileA(entry.c_str()) != 0);
+            const bool deleted = DeleteFileA(entry.c_str()) != 0;
+            if (!deleted) fileLeft_ = true;
+            Finish(index, marked, deleted);
             ui_.ShowLine(index);
         } else {
             FinishMissing(index, marked + texts.missing);
@@ -155,6 +162,12 @@ private:
         for (int l : SectionEntryIndexes(lines, kSectionRegistry)) {
             const std::string& entry = lines[static_cast<size_t>(l)];
             const std::string marked = Mark(l, entry, kRegistryStep.step);
+            if (fileLeft_ && IsOwnRegistration(entry)) {
+                ui_.ReplaceLine(l, marked + kRegistrationKept);
+                ui_.StepFinished(TStepOutcome::Failed);
+                ui_.ShowLine(l + 1);
+                continue;
+            }
             const TRemovalResult result =
                 RemoveRecordedRegistryEntry(registry, ResolveRecordedRegistryEntry(entry, root));
             if (result == TRemovalResult::Missing) {
@@ -172,15 +185,26 @@ private:
         }
     }
 
+    // The registration's key, or one of its values (recorded one by one when
+    // the title is empty and the key is the list itself).
+    bool IsOwnRegistration(const std::string& entry) const {
+        std::string key = UninstallKey(title_);
+        if (title_.empty()) key.pop_back();
+        if (AnsiSameText(entry, key)) return true;
+        return entry.size() > key.size() && entry[key.size()] == '=' && AnsiSameText(entry.substr(0, key.size()), key);
+    }
+
+    const std::string title_;
     IUninstallUi& ui_;
     const unsigned commandPauseMs_;
+    bool fileLeft_ = false;
 };
 
 }  // namespace
 
 bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs) {
     if (!ui.Confirm("Odinstalować program " + title + " ?")) return false;
-    TUninstallation(ui, commandPauseMs).Run();
+    TUninstallation(title, ui, commandPauseMs).Run();
     return true;
 }
 

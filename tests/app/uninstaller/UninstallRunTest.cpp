@@ -202,6 +202,51 @@ TEST_F(UninstallRun, StepsComeInTheirOrderAndEachShowsItsLines) {
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\X"));
 }
 
+// A file that could not be removed keeps the product in the list of installed
+// programs, so that its uninstaller can be run again; it goes once nothing stays.
+TEST_F(UninstallRun, WhileAFileStaysTheRegistrationStays) {
+    const std::string title = UniqueWord("Devudo Zostaje");
+    const std::string registration = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + title;
+    const Strings record = Lines({
+        "[foldery programu]",
+        "[pliki programu]",
+        "<d>a.txt",
+        "<d>busy.txt",
+        "[wpisy w rejestrze]",
+        "HKEY_CURRENT_USER\\<k>",
+        "HKEY_LOCAL_MACHINE\\" + registration + "=DisplayName",
+        "HKEY_LOCAL_MACHINE\\" + registration,
+        "[skrót na pulpicie]",
+        "[komendy deinstalatora]",
+    });
+    WriteTextFile(dir_ / "a.txt", "A");
+    WriteTextFile(dir_ / "busy.txt", "B");
+    SetRegString(HKEY_CURRENT_USER, key_, "v", "1");
+    SetRegString(HKEY_LOCAL_MACHINE, registration, "DisplayName", title);
+    {
+        LockedFile busy(dir_ / "busy.txt");
+        ASSERT_TRUE(busy.Locked());
+        RecordLinesUi ui(record);
+        EXPECT_TRUE(ExecuteUninstall(title, ui, kNoPause));
+        const std::string kept = " - usuwam wpis ... pozostawiony: nie wszystkie pliki usunięto";
+        EXPECT_EQ(ui.lines[3], "> " + dir_ / "busy.txt" + " - usuwam plik ... niepowodzenie");
+        EXPECT_EQ(ui.lines[5], "> HKEY_CURRENT_USER\\" + key_ + " - usuwam wpis ... OK");
+        EXPECT_EQ(ui.lines[6], "> " + record[6] + kept);
+        EXPECT_EQ(ui.lines[7], "> " + record[7] + kept);
+        EXPECT_EQ(std::count(ui.outcomes.begin(), ui.outcomes.end(), TStepOutcome::Failed), 3);
+        EXPECT_FALSE(IsFile(dir_ / "a.txt"));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_));
+        EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, registration, "DisplayName"), std::optional<std::string>(title));
+    }
+    // The file is free again: the second run takes it and the registration.
+    RecordLinesUi again(record);
+    EXPECT_TRUE(ExecuteUninstall(title, again, kNoPause));
+    EXPECT_EQ(again.lines[3], "> " + dir_ / "busy.txt" + " - usuwam plik ... OK");
+    EXPECT_EQ(again.lines[7], "> " + record[7] + " - usuwam wpis ... OK");
+    EXPECT_FALSE(IsFile(dir_ / "busy.txt"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, registration));
+}
+
 TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
     WriteTextFile(dir_ / "f.txt", "x");
     MakeFolder(dir_ / "start");

@@ -1,0 +1,101 @@
+// Faults met by a real installation and its uninstaller, run silently as
+// programs: a file held open by another process, a read-only file at
+// uninstall and at reinstall. Each looks at what is on disk and in the
+// registry afterwards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "container/Package.h"
+#include "support/InstallTestSupport.h"
+#include "support/ShellTestSupport.h"
+#include "support/WinTestSupport.h"
+
+namespace devudo::test {
+namespace {
+
+const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// One product installed silently into a scratch folder, removed again at the end.
+class InstalledProduct : public ::testing::Test {
+protected:
+    InstalledProduct() {
+        TInstallerPackage package;
+        package.Title = title_;
+        package.MasterRoot = word_;
+        package.Files = {PackageFile("a.txt", 0, "A"), PackageFile("b.txt", 0, "B")};
+        MakeProgramCopy(installer_, InstallerPackageBytes(package));
+    }
+    ~InstalledProduct() override {
+        SetFileAttributesA(File("b.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesA(File("a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + title_);
+    }
+
+    std::string Install(DWORD& code) const {
+        return RunCaptured("\"" + installer_ + "\" /S /D=" + base_.Path() + "Cel", code, 30000);
+    }
+    std::string Uninstall(DWORD& code) const {
+        return RunCaptured("\"" + File("deinst.exe") + "\" /S", code, 30000);
+    }
+    std::string File(const std::string& name) const { return base_.Path() + "Cel\\" + word_ + "\\" + name; }
+    bool Registered() const { return RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + title_); }
+
+    const std::string word_ = UniqueWord("DevudoUsterka");
+    const std::string title_ = "Usterka " + word_;
+    ScratchDir base_;
+    const std::string installer_ = base_.Path() + "inst.exe";
+};
+
+TEST_F(InstalledProduct, AFileHeldOpenByAnotherProcessKeepsTheRegistrationUntilItGoes) {
+    DWORD code = 0;
+    std::string output = Install(code);
+    ASSERT_EQ(code, 0u) << output;
+    {
+        LockedFile held(File("b.txt"));  // this test is the other process
+        ASSERT_TRUE(held.Locked());
+        output = Uninstall(code);
+        EXPECT_EQ(code, 3u) << output;
+        EXPECT_NE(output.find("> " + File("b.txt") + " - usuwam plik ... niepowodzenie"), std::string::npos) << output;
+        EXPECT_NE(output.find("pozostawiony: nie wszystkie pliki usunięto"), std::string::npos) << output;
+        EXPECT_FALSE(IsFile(File("a.txt")));
+        EXPECT_TRUE(Registered()) << "the product left the list while its file stayed";
+    }
+    output = Uninstall(code);
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_FALSE(IsFile(File("b.txt")));
+    EXPECT_FALSE(Registered());
+}
+
+TEST_F(InstalledProduct, AReadOnlyFileFailsOnItsLineAtUninstall) {
+    DWORD code = 0;
+    std::string output = Install(code);
+    ASSERT_EQ(code, 0u) << output;
+    ASSERT_TRUE(SetFileAttributesA(File("b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    output = Uninstall(code);
+    EXPECT_EQ(code, 3u) << output;
+    EXPECT_NE(output.find("> " + File("b.txt") + " - usuwam plik ... niepowodzenie"), std::string::npos) << output;
+    EXPECT_TRUE(IsFile(File("b.txt")));
+    EXPECT_FALSE(IsFile(File("a.txt")));
+    EXPECT_TRUE(Registered());
+}
+
+TEST_F(InstalledProduct, AReadOnlyFileStopsAReinstallNamingIt) {
+    DWORD code = 0;
+    std::string output = Install(code);
+    ASSERT_EQ(code, 0u) << output;
+    ASSERT_TRUE(SetFileAttributesA(File("b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteTextFile(File("a.txt"), "changed by the user");
+    output = Install(code);
+    EXPECT_EQ(code, 1u) << output;
+    EXPECT_NE(output.find("Kopiowanie pliku b.txt .... "), std::string::npos) << output;
+    EXPECT_NE(output.find("Nie można utworzyć pliku \"" + File("b.txt") + "\": plik jest tylko do odczytu"),
+              std::string::npos) << output;
+    EXPECT_EQ(ReadTextFile(File("b.txt")), "B");
+    EXPECT_EQ(ReadTextFile(File("a.txt")), "A");  // replaced before the run stopped
+}
+
+}  // namespace
+}  // namespace devudo::test
