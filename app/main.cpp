@@ -78,6 +78,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
             exitCode = 1;
         }
     }
+    // Installers and uninstallers leave no data folder of their own behind;
+    // the designer keeps its own.
+    try {
+        devudo::RuntimeEnvironment().SetLeaveNoTrace(devudo::TPayload(exePath).HasPayload());
+    } catch (const std::exception&) {
+        // A program file that cannot be read: keep what the designer keeps.
+    }
     devudo::RuntimeEnvironment().ShutDown();
     return exitCode;
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <vector>
+
 #include "common/Blob.h"
 #include "common/Errors.h"
 #include "common/ProgramTitle.h"
@@ -19,9 +21,13 @@ namespace {
 const char* const kMakerFolder = "Tarvelo";
 const char* const kTempFolder = "TEMP";
 
-// One folder level; a missing parent is not created.
-bool FolderExistsOrCreated(const std::string& folder) {
-    return FolderExists(folder) || CreateDirectoryA(folder.c_str(), nullptr) != FALSE;
+// One folder level; a missing parent is not created. Notes the folder when
+// this call made it.
+bool FolderExistsOrCreated(const std::string& folder, std::vector<std::string>& created) {
+    if (FolderExists(folder)) return true;
+    if (CreateDirectoryA(folder.c_str(), nullptr) == FALSE) return false;
+    created.push_back(folder);
+    return true;
 }
 
 }  // namespace
@@ -36,12 +42,12 @@ void TRuntimeEnvironment::ChooseDataDir(const std::string& exePath) {
     dataDir_ = programDir_;
     usesDataFolder_ = false;
     const std::string appData = appDataFolder_();
-    if (!FolderExistsOrCreated(appData)) return;
+    if (!FolderExistsOrCreated(appData, createdFolders_)) return;
     const std::string makerFolder = appData + kMakerFolder;
-    if (!FolderExistsOrCreated(makerFolder)) return;
+    if (!FolderExistsOrCreated(makerFolder, createdFolders_)) return;
     // The title the application has before start-up gives it its own.
     const std::string dataFolder = makerFolder + "\\" + DefaultProgramTitle(exePath);
-    if (!FolderExistsOrCreated(dataFolder)) return;
+    if (!FolderExistsOrCreated(dataFolder, createdFolders_)) return;
     dataDir_ = dataFolder + "\\";
     usesDataFolder_ = true;
 }
@@ -59,7 +65,8 @@ void TRuntimeEnvironment::StartUp(const std::string& exePath) {
     appProps_ = std::make_unique<TProps>('\r');
     propsFileName_ = dataDir_ + ChangeFileExt(ExtractFileName(exePath), ".props");
     propsUnreadable_ = false;
-    if (FileExists(propsFileName_)) {
+    propsExisted_ = FileExists(propsFileName_);
+    if (propsExisted_) {
         try {
             appProps_->SetText(FileToString(propsFileName_));
         } catch (const std::exception&) {
@@ -75,8 +82,10 @@ void TRuntimeEnvironment::StartUp(const std::string& exePath) {
 void TRuntimeEnvironment::ShutDown() {
     if (!started_ || shutDown_) return;
     shutDown_ = true;
+    // A run that leaves no trace writes no empty store into a new file.
+    const bool writeProps = !propsUnreadable_ && (!leaveNoTrace_ || propsExisted_ || appProps_->Count() > 0);
     try {
-        if (!propsUnreadable_) StringToFile(appProps_->GetText(), propsFileName_);
+        if (writeProps) StringToFile(appProps_->GetText(), propsFileName_);
     } catch (const std::exception&) {
         // Beside an executable in a protected folder the file cannot be
         // written; nothing depends on it.
@@ -88,6 +97,11 @@ void TRuntimeEnvironment::ShutDown() {
     } catch (const std::exception&) {
         // The program is ending: a message that cannot be shown changes nothing.
     }
+    if (!leaveNoTrace_) return;
+    // What this run made, innermost first; a folder that holds anything stays.
+    if (createdTempDir_) RemoveDirectoryA(tempDir_.c_str());
+    for (auto folder = createdFolders_.rbegin(); folder != createdFolders_.rend(); ++folder)
+        RemoveDirectoryA(folder->c_str());
 }
 
 TProps& TRuntimeEnvironment::AppProps() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/Props.h"
 
@@ -37,7 +38,12 @@ public:
     // a "TEMP" beside the executable that was there before is the user's and
     // stays untouched. Runs once, after StartUp; later calls do nothing.
     // Throws nothing.
+    // With LeaveNoTrace set (installers and uninstallers), the exit also takes
+    // away what StartUp made: an empty store is not written into a new file,
+    // and the TEMP folder and the data folders that this run created go when
+    // nothing else is in them.
     void ShutDown();
+    void SetLeaveNoTrace(bool leaveNoTrace) { leaveNoTrace_ = leaveNoTrace; }
 
     const std::string& ProgramDir() const { return programDir_; }
     const std::string& DataDir() const { return dataDir_; }
@@ -63,6 +69,9 @@ private:
     bool usesDataFolder_ = false;
     bool createdTempDir_ = false;
     bool propsUnreadable_ = false;
+    bool propsExisted_ = false;
+    bool leaveNoTrace_ = false;
+    std::vector<std::string> createdFolders_;  // by StartUp, outermost first
     std::unique_ptr<TProps> appProps_;
 };
 

@@ -324,3 +324,57 @@ TEST_F(RuntimeEnvironmentWork, DefaultLookupIsTheUsersApplicationDataFolder) {
 
 }  // namespace
 }  // namespace devudo::test
+
+namespace devudo::test {
+namespace {
+
+// Installers and uninstallers take away at exit what their start-up made.
+TEST_F(RuntimeEnvironmentWork, ARunThatLeavesNoTraceTakesAwayWhatItMade) {
+    struct Case {
+        const char* name;
+        bool leaveNoTrace;
+        bool makerFolderBefore;  // another program of the maker has its data here
+        bool storeSomething;
+        Names left;  // what stays under the application-data folder
+    } cases[] = {
+        {"designer", false, false, false, {"Tarvelo"}},
+        {"installer", true, false, false, {}},
+        {"installer beside another program's data", true, true, false, {"Tarvelo"}},
+        {"installer that stored a value", true, false, true, {"Tarvelo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir root;
+        const std::string appData = root / "AppData\\";
+        MakeFolder(appData);
+        if (c.makerFolderBefore) {
+            MakeFolder(appData + "Tarvelo");
+            MakeFolder(appData + "Tarvelo\\Inny");
+        }
+        auto environment = Environment(appData);
+        environment->StartUp(bin_ + "inst.exe");
+        ASSERT_TRUE(environment->UsesDataFolder());
+        WriteTextFile(environment->TempDir() + "rozpakowany.tmp", "x");
+        if (c.storeSomething) environment->AppProps().SetValue("a", "1");
+        environment->SetLeaveNoTrace(c.leaveNoTrace);
+        environment->ShutDown();
+        EXPECT_EQ(Entries(appData), c.left);
+        if (c.makerFolderBefore) EXPECT_EQ(Entries(appData + "Tarvelo\\"), Names{"Inny"});
+        if (c.storeSomething) EXPECT_EQ(ReadTextFile(appData + "Tarvelo\\inst\\inst.props"), "a=1\r");
+    }
+}
+
+TEST_F(RuntimeEnvironmentWork, ARunThatLeavesNoTraceKeepsAPropertyFileThatWasThere) {
+    MakeFolder(appData_ + "Tarvelo");
+    MakeFolder(appData_ + "Tarvelo\\inst");
+    WriteTextFile(appData_ + "Tarvelo\\inst\\inst.props", "");
+    auto environment = Environment(appData_);
+    environment->StartUp(bin_ + "inst.exe");
+    environment->SetLeaveNoTrace(true);
+    environment->ShutDown();
+    EXPECT_TRUE(IsFile(appData_ + "Tarvelo\\inst\\inst.props"));
+    EXPECT_EQ(Entries(appData_ + "Tarvelo\\inst\\"), Names{"inst.props"});
+}
+
+}  // namespace
+}  // namespace devudo::test

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 
+#include "common/ProgramTitle.h"
 #include "container/Package.h"
+#include "shell/SpecialFolders.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
 #include "support/WinTestSupport.h"
@@ -95,6 +98,19 @@ TEST_F(InstalledProduct, AReadOnlyFileStopsAReinstallNamingIt) {
               std::string::npos) << output;
     EXPECT_EQ(ReadTextFile(File("b.txt")), "B");
     EXPECT_EQ(ReadTextFile(File("a.txt")), "A");  // replaced before the run stopped
+}
+
+// An installer keeps no data folder of its own in the user's application data
+// once it has ended (the designer does).
+TEST_F(InstalledProduct, TheInstallerLeavesNoDataFolderBehind) {
+    const std::string named = base_.Path() + "inst-" + word_ + ".exe";
+    ASSERT_TRUE(CopyFileA(installer_.c_str(), named.c_str(), FALSE));
+    const std::string dataFolder = SpecialFolderPath(CSIDL_APPDATA) + "Tarvelo\\" + DefaultProgramTitle(named);
+    DWORD code = 0;
+    const std::string output = RunCaptured("\"" + named + "\" /S /D=" + base_.Path() + "Cel", code, 30000);
+    ASSERT_EQ(code, 0u) << output;
+    EXPECT_TRUE(IsFile(File("a.txt")));
+    EXPECT_FALSE(IsFolder(dataFolder)) << dataFolder;
 }
 
 }  // namespace
