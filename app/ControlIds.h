@@ -32,6 +32,7 @@
 #define IDC_LABEL3 1300
 #define IDC_BZAK 1301
 #define IDC_MEMOINST 1302
+#define IDC_PROGRESSINST 1303
 
 // Uninstaller page.
 #define IDC_LABEL11 1400

@@ -135,6 +135,11 @@ void TForm1::CreateProgressPage() {
     // No vertical scroll bar and no wrapping: the run scrolls the newest lines into view.
     memoInst = CreateMemo(page, IDC_MEMOINST, {8, 28, 497, 133}, font,
                           ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
+    // On the buttons' row, left of "Anuluj" / "Zakończ", in line with their middle.
+    ProgressInst = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 8, 180, 400, 17, page,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESSINST)),
+                                   GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(ProgressInst, PBM_SETRANGE32, 0, kInstallProgressScale);
 }
 
 void TForm1::CreateUninstallerPage() {

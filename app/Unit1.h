@@ -62,6 +62,8 @@ public:
          BCancel2 = nullptr, BWstecz2 = nullptr, SpeedButton1 = nullptr;
     // Progress page.
     HWND Label3 = nullptr, BZak = nullptr, memoInst = nullptr;
+    // Beside the log: how far the installation has come.
+    HWND ProgressInst = nullptr;
     // Uninstaller page.
     HWND Label11 = nullptr, MemoOdinst = nullptr, BOdinst = nullptr, Button2 = nullptr;
     // Designer pages (inside Panel0).
@@ -93,6 +95,9 @@ public:
     void BZakClick();
     void RunInstallation();
     void LogStep(const std::string& text, bool newLine);
+    // The progress bar at done of total (kInstallProgressScale steps across).
+    void ShowInstallProgress(int64_t done, int64_t total);
+    static constexpr int kInstallProgressScale = 1000;
     // Registers the click handlers of the installer's and the uninstaller's pages.
     void ConnectInstallerHandlers();
     // Asked before the window closes (close box, Alt+F4): false keeps it open.

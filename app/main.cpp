@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ElevationRelaunch.h"
 #include "app/ui/Application.h"
 #include "app/startup/BuildMode.h"
+#include "app/startup/Elevation.h"
 #include "app/startup/SafeLibraries.h"
 #include "app/startup/SilentMode.h"
 #include "app/Unit1.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-std::vector<std::string> CommandLineArguments() {
+// The arguments as given, split; the marker of an elevated relaunch is not one of them.
+std::vector<std::string> CommandLineArguments(bool relaunched) {
     std::vector<std::string> arguments;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -30,6 +33,8 @@ std::vector<std::string> CommandLineArguments() {
         argument.resize(argument.size() - 1);
         arguments.push_back(argument);
     }
+    if (relaunched && !arguments.empty() && arguments.front() == devudo::kElevatedRelaunchMarker)
+        arguments.erase(arguments.begin());
     return arguments;
 }
 
@@ -69,10 +74,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     {
         devudo::ComInitialization com;
         try {
-            std::vector<std::string> arguments = CommandLineArguments();
-            if (!devudo::RunSilentIfAsked(exePath, GetCommandLineA(), exitCode) &&
-                !RunDesignerBuild(exePath, arguments, exitCode))
-                exitCode = RunWindow(exePath, std::move(arguments), showCommand);
+            const std::string commandLine = GetCommandLineA();
+            if (!devudo::RunElevatedIfNeeded(exePath, commandLine, exitCode)) {
+                std::vector<std::string> arguments = CommandLineArguments(devudo::CarriesRelaunchMarker(commandLine));
+                if (!devudo::RunSilentIfAsked(exePath, devudo::WithoutRelaunchMarker(commandLine), exitCode) &&
+                    !RunDesignerBuild(exePath, arguments, exitCode))
+                    exitCode = RunWindow(exePath, std::move(arguments), showCommand);
+            }
         } catch (...) {
             devudo::Application().HandleCurrentException();
             exitCode = 1;

@@ -5,6 +5,7 @@ set(DEVUDO_APP_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesignerNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElevationRelaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstallerAssembly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramArguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegistryLine.cpp

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "app/installer/CommandExecution.h"
@@ -33,6 +34,45 @@ constexpr size_t kCopyChunk = 64 * 1024;
 std::string ReplacePlaceholders(const std::string& text, const std::string& installationFolder,
                                 const std::string& systemFolder) {
     return ReplaceAll(ReplaceAll(text, "<root>", installationFolder), "<system32>", systemFolder);
+}
+
+// The values of the uninstaller's registration, as Register() writes them and
+// as the record lists them when they stand in the list of installed programs
+// itself (no title). DisplayIcon only when there is a first file to show.
+std::vector<std::string> RegistrationValueNames(bool withIcon) {
+    std::vector<std::string> names = {"DisplayName"};
+    if (withIcon) names.push_back("DisplayIcon");
+    for (const char* name : {"UninstallString", "QuietUninstallString", "InstallLocation", "EstimatedSize",
+                             "NoModify", "NoRepair", "InstallDate"})
+        names.push_back(name);
+    return names;
+}
+
+// The installed size as the list of installed programs shows it: kilobytes, rounded up.
+DWORD SizeInKilobytes(uint64_t bytes) {
+    const uint64_t kilobytes = (bytes + 1023) / 1024;
+    return kilobytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(kilobytes);
+}
+
+uint64_t FileSizeOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Today's local date as the list of installed programs reads it: yyyymmdd.
+std::string LocalDateText() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+// The folder as a path without the trailing backslash, but for a drive's root.
+std::string FolderWithoutBackslash(const std::string& folder) {
+    if (folder.size() > 3 && folder.back() == '\\') return folder.substr(0, folder.size() - 1);
+    return folder;
 }
 
 // The uninstaller's registration key below HKEY_LOCAL_MACHINE.
@@ -127,6 +167,9 @@ private:
 
     // Appends "OK", pumps messages and tests for cancelling.
     bool StepDone();
+    // Reports the package read so far and the steps done after the files.
+    void ReportProgress(const PackageReader& reader);
+    void StepProgress(const PackageReader& reader, int64_t units);
 
     const TInstallationInputs& in_;
     IInstallationUi& ui_;
@@ -142,7 +185,18 @@ private:
     // What an earlier installation here recorded: the new uninstaller removes it too.
     std::vector<std::string> earlierRecord_;
     bool startMenuFailed_ = false;
+    uint64_t installedBytes_ = 0;  // the files written into the installation folder
+
+    // The bar's scale: the package's bytes, then one share of it for each step
+    // after the files (the install commands share a few between them).
+    int64_t stepUnits_ = 1;
+    int64_t progressTotal_ = 1;
+    int64_t stepsDone_ = 0;
 };
+
+// Shares of the bar for the steps after the files.
+constexpr int64_t kStepsPerPackage = 50;
+constexpr int64_t kCommandShares = 3;
 
 TInstallationEnd TInstallation::Run() {
     ui_.ClearLog();
@@ -193,24 +247,42 @@ bool TInstallation::CreateProgramFolders() {
     return true;
 }
 
+void TInstallation::ReportProgress(const PackageReader& reader) {
+    const int64_t read = std::min<int64_t>(reader.Position() - in_.PackageStart, in_.PackageLength);
+    ui_.Progress(std::min(read + stepsDone_, progressTotal_ - 1), progressTotal_);
+}
+
+void TInstallation::StepProgress(const PackageReader& reader, int64_t units) {
+    stepsDone_ += units;
+    ReportProgress(reader);
+}
+
 TInstallationEnd TInstallation::Unpack() {
     TAppendedPackage package(in_.ProgramPath, in_.PackageStart, in_.PackageLength);
     PackageReader reader = package.Reader();
+    // Registry, each option, the uninstaller and its registration, and the commands' shares.
+    stepUnits_ = std::max<int64_t>(1, in_.PackageLength / kStepsPerPackage);
+    const int64_t steps = 3 + (in_.DesktopShortcut ? 1 : 0) + (in_.StartMenuFolder ? 1 : 0) + kCommandShares;
+    progressTotal_ = std::max<int64_t>(in_.PackageLength, 0) + steps * stepUnits_;
     shortcutName_ = SkipInstallerHead(reader);
+    ReportProgress(reader);
 
     if (!InstallFiles(reader)) return TInstallationEnd::Cancelled;
 
     WriteRegistryEntries(reader);
+    StepProgress(reader, stepUnits_);
     if (!StepDone()) return TInstallationEnd::Cancelled;
 
     record_.Add(kSectionDesktopLink);
     if (in_.DesktopShortcut) {
         MakeDesktopShortcut();
+        StepProgress(reader, stepUnits_);
         if (!StepDone()) return TInstallationEnd::Cancelled;
     }
 
     if (in_.StartMenuFolder) {
         if (!MakeStartMenuEntries()) return TInstallationEnd::StartMenuFolderFailed;
+        StepProgress(reader, stepUnits_);
         if (!StepDone()) return TInstallationEnd::Cancelled;
     }
 
@@ -218,9 +290,11 @@ TInstallationEnd TInstallation::Unpack() {
     RecordUninstallCommands(reader);
 
     WriteUninstaller();
+    StepProgress(reader, stepUnits_);
     if (!StepDone()) return TInstallationEnd::Cancelled;
 
     Register();
+    ui_.Progress(progressTotal_, progressTotal_);
     return TInstallationEnd::Completed;
 }
 
@@ -239,8 +313,10 @@ bool TInstallation::InstallFiles(PackageReader& reader) {
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         RefuseReadOnly(path);
         WholeOrNothing(path, [&] { ExtractFileContents(reader, index, path); });
+        installedBytes_ += FileSizeOf(path);
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);
+        ReportProgress(reader);
         if (!StepDone()) return false;
     }
     return true;
@@ -266,10 +342,8 @@ void TInstallation::RecordRegistration() {
     // Without a title the registration key would be the system's list of
     // installed programs itself: only the values written there are the product's.
     const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string()));
-    record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "DisplayName"));
-    if (!firstFilePath_.empty()) record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "DisplayIcon"));
-    record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "UninstallString"));
-    record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, "QuietUninstallString"));
+    for (const std::string& name : RegistrationValueNames(!firstFilePath_.empty()))
+        record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, name));
 }
 
 void TInstallation::MakeDesktopShortcut() {
@@ -308,11 +382,20 @@ bool TInstallation::MakeStartMenuEntries() {
 
 bool TInstallation::RunInstallCommands(PackageReader& reader) {
     const std::string text = ReplacePlaceholders(ReadCommands(reader), installationFolder_, in_.SystemFolder);
-    for (const std::string& line : InstallCommandLines(text)) {
+    const std::vector<std::string> lines = InstallCommandLines(text);
+    // The commands' shares, split between them; none: taken at once.
+    const int64_t shares = kCommandShares * stepUnits_;
+    if (lines.empty()) StepProgress(reader, shares);
+    int64_t given = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         ui_.LogStep("Uruchamiam " + line + " .... ", true);
         const bool succeeded = ExecuteCommandLine(line);
         ui_.LogStep(succeeded ? kOk : "niepowodzenie", false);
         ui_.StepFinished(succeeded ? TStepOutcome::Ok : TStepOutcome::Failed);
+        const int64_t share = shares * static_cast<int64_t>(i + 1) / static_cast<int64_t>(lines.size());
+        StepProgress(reader, share - given);
+        given = share;
         // The window does not respond during the pause.
         Sleep(in_.CommandPauseMs);
         ui_.ProcessMessages();
@@ -355,6 +438,7 @@ void TInstallation::WriteUninstallerFile(const std::string& path) {
     const std::string record = JoinLinesCrLf(MergeUninstallRecords(record_.Lines(), earlierRecord_));
     WriteUninstallerPackage(writer, TUninstallerPackage{in_.Title, record});
     TPayload(path).SetPayloadFromStream(package);
+    installedBytes_ += FileSizeOf(path);
 }
 
 void TInstallation::Register() {
@@ -367,6 +451,12 @@ void TInstallation::Register() {
     registry.WriteString("UninstallString", "\"" + installationFolder_ + kUninstallerFileName + "\"");
     // For package managers and scripts: the same uninstaller, without questions.
     registry.WriteString("QuietUninstallString", "\"" + installationFolder_ + kUninstallerFileName + "\" /S");
+    registry.WriteString("InstallLocation", FolderWithoutBackslash(installationFolder_));
+    registry.WriteInteger("EstimatedSize", SizeInKilobytes(installedBytes_));
+    // The uninstaller is the only way the product changes: no "Zmień" or "Napraw".
+    registry.WriteInteger("NoModify", 1);
+    registry.WriteInteger("NoRepair", 1);
+    registry.WriteString("InstallDate", LocalDateText());
     registry.CloseKey();
     ui_.LogStep(kOk, false);
     ui_.LogStep("____________________________________to wszystko.", true);

@@ -66,6 +66,10 @@ public:
     virtual void ShowFailure(const std::exception& error) = 0;
     // The run has ended in any way but MasterRootFolderFailed.
     virtual void RunFinished(TInstallationEnd end) = 0;
+    // How far the run has come: done of total (both grow with the package's
+    // bytes unpacked and the steps after the files). done reaches total only
+    // when the run completes; a stopped run leaves the last value standing.
+    virtual void Progress(int64_t /*done*/, int64_t /*total*/) {}
 };
 
 // Runs the installation; returns how it ended. Every failure is reported through

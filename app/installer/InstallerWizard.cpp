@@ -1,6 +1,7 @@
 // The installer wizard: the licence, configuration and progress pages, and the
 // progress page's side of the installation run (its log and cancel button).
 #include <windows.h>
+#include <commctrl.h>
 
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
@@ -40,6 +41,7 @@ public:
     }
 
     void ShowFailure(const std::exception& error) override { Application().ShowException(error); }
+    void Progress(int64_t done, int64_t total) override { form_.ShowInstallProgress(done, total); }
 
     void RunFinished(TInstallationEnd end) override {
         // The package is read again from the start by a later run, if any.
@@ -194,6 +196,7 @@ void TForm1::RunInstallation() {
     inputs.PackageLength = Payload->PackageLength();
     inputs.Ownership = registryOwnership_.get();
 
+    ShowInstallProgress(0, 1);
     // The log may grow past the box's default limit.
     SendMessageA(memoInst, EM_SETLIMITTEXT, 0, 0);
     TWizardRunUi ui(*this);
@@ -210,6 +213,11 @@ void TForm1::RunInstallation() {
     // front, ready for another "Instaluj".
     installFinished_ =
         end != TInstallationEnd::MasterRootFolderFailed && end != TInstallationEnd::StartMenuFolderFailed;
+}
+
+void TForm1::ShowInstallProgress(int64_t done, int64_t total) {
+    const int64_t position = total > 0 ? done * kInstallProgressScale / total : 0;
+    SendMessageA(ProgressInst, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void TForm1::LogStep(const std::string& text, bool newLine) {

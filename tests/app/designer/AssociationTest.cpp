@@ -6,7 +6,9 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,15 @@ TEST(Association, ButtonFollowsTheRegistrationOfThisVeryProgramFile) {
         {"lc_auto_file\\shell\\open\\command", "\"" + program + "\" \"%1\""},
     };
     for (const Entry& e : entries) EXPECT_EQ(QueryDefault(e.key), e.value) << e.key;
+    // The shell reads the icon's place as it does (path, index) and finds the program's icon there.
+    std::string location = QueryDefault("lc_auto_file\\DefaultIcon");
+    location.resize(MAX_PATH + 1);
+    const int index = PathParseIconLocationA(&location[0]);
+    location.resize(strlen(location.c_str()));
+    EXPECT_EQ(location, program);
+    HICON icon = nullptr;
+    EXPECT_EQ(ExtractIconExA(location.c_str(), index, &icon, nullptr, 1), 1u);
+    if (icon != nullptr) DestroyIcon(icon);
 
     {
         StartedDesigner again(program);

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "app/installer/InstallationRun.h"
@@ -47,8 +48,10 @@ public:
     }
     void ShowFailure(const std::exception& error) override { failures.push_back(error.what()); }
     void RunFinished(TInstallationEnd end) override { finished.push_back(end); }
+    void Progress(int64_t done, int64_t total) override { progress.push_back({done, total}); }
 
     std::function<bool(const Strings&)> cancelWhen;
+    std::vector<std::pair<int64_t, int64_t>> progress;
     bool throwOnFolder = false;
     Strings log, folderFailures, failures;
     std::vector<bool> busyCalls;
@@ -305,6 +308,13 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
         EXPECT_EQ(ui.busyCalls, busy);
         for (const std::string& name : c.written) EXPECT_TRUE(IsFile(folder + name)) << name;
         for (const std::string& name : c.absent) EXPECT_FALSE(IsFile(folder + name)) << name;
+        // The bar stays where the run stopped: short of full.
+        if (c.end == End::CancelledBeforePackage) {
+            EXPECT_TRUE(ui.progress.empty());
+        } else {
+            ASSERT_FALSE(ui.progress.empty());
+            EXPECT_LT(ui.progress.back().first, ui.progress.back().second);
+        }
         EXPECT_FALSE(IsFile(Uninstaller(folder)));
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
     }
@@ -454,16 +464,77 @@ TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
     RecordingUi ui;
     ASSERT_EQ(Run(ui), End::Completed);
     const std::string list = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall=";
-    EXPECT_EQ(SectionEntries(Record(chosen_ + "\\"), kSectionRegistry),
-              (Strings{list + "DisplayName", list + "DisplayIcon", list + "UninstallString",
-                       list + "QuietUninstallString"}));
+    const Strings names = {"DisplayName",     "DisplayIcon",   "UninstallString", "QuietUninstallString",
+                           "InstallLocation", "EstimatedSize", "NoModify",        "NoRepair",
+                           "InstallDate"};
+    Strings entries;
+    for (const std::string& name : names) entries.push_back(list + name);
+    EXPECT_EQ(SectionEntries(Record(chosen_ + "\\"), kSectionRegistry), entries);
     UniqueRegKey uninstallList;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKeyBase.c_str(), 0, KEY_ALL_ACCESS, uninstallList.Receive()),
               ERROR_SUCCESS);
-    for (const char* name : {"DisplayName", "DisplayIcon", "UninstallString", "QuietUninstallString"}) {
-        EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-        RegDeleteValueA(uninstallList.Get(), name);
+    for (const std::string& name : names)
+        EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS)
+            << name;
+    // The uninstaller takes each of them away again, and nothing else of the list.
+    RecordBox box(Record(chosen_ + "\\"));
+    ExecuteUninstall(package_.Title, box, 0);
+    for (const std::string& name : names) {
+        EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr),
+                  ERROR_FILE_NOT_FOUND)
+            << name;
+        RegDeleteValueA(uninstallList.Get(), name.c_str());
     }
+}
+
+std::string TodayText() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+TEST_F(InstallationRun, TheRegistrationTellsFolderSizeDateAndThatOnlyRemovalIsOffered) {
+    package_.MasterRoot = word_ + "\\Vostrel";
+    // 1 byte, exactly 2 KB and one byte past 3 KB: each rounding shows in the sum.
+    package_.Files = {PackageFile("a.txt", 0, "A"), PackageFile("b.dat", 0, std::string(2048, 'b')),
+                      PackageFile("c.dat", 0, std::string(3073, 'c'))};
+    RecordingUi ui;
+    const std::string before = TodayText();
+    ASSERT_EQ(Run(ui), End::Completed);
+    const std::string after = TodayText();
+    const std::string folder = chosen_ + "\\" + word_ + "\\Vostrel";
+    const std::string key = kUninstallKeyBase + package_.Title;
+
+    const uint64_t bytes = 1 + 2048 + 3073 + ReadTextFile(Uninstaller(folder + "\\")).size();
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "InstallLocation"), folder);
+    EXPECT_EQ(RegDword(HKEY_LOCAL_MACHINE, key, "EstimatedSize"), std::optional<DWORD>((bytes + 1023) / 1024));
+    EXPECT_EQ(RegDword(HKEY_LOCAL_MACHINE, key, "NoModify"), std::optional<DWORD>(1));
+    EXPECT_EQ(RegDword(HKEY_LOCAL_MACHINE, key, "NoRepair"), std::optional<DWORD>(1));
+    const std::optional<std::string> date = RegString(HKEY_LOCAL_MACHINE, key, "InstallDate");
+    ASSERT_TRUE(date.has_value());
+    EXPECT_TRUE(*date == before || *date == after) << *date;
+
+    // Step by step to full, and full only at the end.
+    ASSERT_FALSE(ui.progress.empty());
+    for (size_t i = 0; i < ui.progress.size(); ++i) {
+        EXPECT_EQ(ui.progress[i].second, ui.progress.back().second);
+        if (i > 0) {
+            EXPECT_GE(ui.progress[i].first, ui.progress[i - 1].first) << i;
+        }
+        if (i + 1 < ui.progress.size()) {
+            EXPECT_LT(ui.progress[i].first, ui.progress[i].second) << i;
+        }
+    }
+    EXPECT_EQ(ui.progress.back().first, ui.progress.back().second);
+    EXPECT_GE(ui.progress.size(), 3u + 3u) << "one report a file and one a step";
+
+    // The key goes with everything in it.
+    RecordBox box(Record(folder + "\\"));
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key));
 }
 
 TEST_F(InstallationRun, AnInstallerSignedAfterItWasBuiltLeavesAnUnsignedUninstaller) {

@@ -30,6 +30,22 @@ std::string Joined(const Strings& lines, const std::string& separator) {
     return text;
 }
 
+// The progress page's bar as another process reads it.
+struct Bar {
+    int low, high, position;
+};
+Bar ReadBar(HWND bar) {
+    return {static_cast<int>(SendMessageA(bar, PBM_GETRANGE, TRUE, 0)),
+            static_cast<int>(SendMessageA(bar, PBM_GETRANGE, FALSE, 0)),
+            static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0))};
+}
+
+RECT ScreenRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
 std::string LastLine(const std::string& text) {
     const size_t at = text.rfind("\r\n");
     return at == std::string::npos ? text : text.substr(at + 2);
@@ -119,6 +135,21 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
         ASSERT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ")) << installer.Text(IDC_MEMOINST);
         EXPECT_EQ(installer.FrontPage(), IDC_PANELINST);
         SaveScreenshot(installer.Window(), "wizard-3-progress-finished");
+        // The bar is full, on the page, and covers none of its other controls.
+        HWND bar = installer.Control(IDC_PROGRESSINST);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(IsWindowVisible(bar));
+        const Bar full = ReadBar(bar);
+        EXPECT_EQ(full.low, 0);
+        EXPECT_GT(full.high, 0);
+        EXPECT_EQ(full.position, full.high);
+        const RECT page = ScreenRect(installer.Control(IDC_PANELINST)), barRect = ScreenRect(bar);
+        RECT overlap;
+        EXPECT_TRUE(IntersectRect(&overlap, &page, &barRect) && EqualRect(&overlap, &barRect)) << "inside the page";
+        for (int id : {IDC_MEMOINST, IDC_BZAK, IDC_LABEL3}) {
+            const RECT other = ScreenRect(installer.Control(id));
+            EXPECT_FALSE(IntersectRect(&overlap, &other, &barRect)) << id;
+        }
         EXPECT_EQ(installer.Text(IDC_MEMOINST),
                   Joined({"Tworzenie folderów .... OK", "Kopiowanie pliku app.exe .... OK",
                           "Kopiowanie pliku readme.txt .... OK", "Kopiowanie pliku data.bin .... OK",
@@ -405,6 +436,11 @@ TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
     GetWindowThreadProcessId(installer.Window(), &processId);
     EXPECT_EQ(FindTopWindow(processId, "TMessageForm"), nullptr);
     EXPECT_EQ(LastLine(installer.Text(IDC_MEMOINST)), "Uruchamiam CREATE | " + base.Path() + "made.txt .... OK");
+    // The bar stays where the run stopped: past the file, short of full.
+    SaveScreenshot(installer.Window(), "wizard-3-progress-cancelled");
+    const Bar stopped = ReadBar(installer.Control(IDC_PROGRESSINST));
+    EXPECT_GT(stopped.position, stopped.low);
+    EXPECT_LT(stopped.position, stopped.high);
     EXPECT_TRUE(IsFile(base.Path() + "made.txt"));
     EXPECT_FALSE(IsFile(base.Path() + "deinst.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title));
