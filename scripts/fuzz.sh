@@ -44,7 +44,8 @@ if [ "$build" -eq 1 ]; then
     [ -f "$fuzz_build/build.ninja" ] ||
         cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVUDO_FUZZ=ON \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-    cmake --build "$fuzz_build" --parallel "$(nproc)" --target "${targets[@]}"
+    # Niced: as a test it builds while other tests run.
+    nice -n 10 cmake --build "$fuzz_build" --parallel "$(nproc)" --target "${targets[@]}"
 fi
 [ "$run" -eq 1 ] || exit 0
 
