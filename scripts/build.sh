@@ -34,7 +34,16 @@ add_test(host.signed_installer_on_the_example "$root/tests/scripts/signed-instal
 set_tests_properties(host.signed_installer_on_the_example PROPERTIES COST 50 TIMEOUT 600 RESOURCE_LOCK example_product)
 add_test(host.full_disk_during_install "$root/tests/scripts/full-disk-install.sh" "$build/native/devudo-build" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch")
 set_tests_properties(host.full_disk_during_install PROPERTIES COST 20 TIMEOUT 300)
+# Every reader of outside bytes fuzzed for 10 s a target (scripts/fuzz.sh runs
+# them longer): built by the first test, niced, while the window tests wait on
+# their windows; then one test per target.
+add_test(host.fuzz_build env DEVUDO_FUZZ_BUILD_DIR=$build/fuzz "$root/scripts/fuzz.sh" --build)
+set_tests_properties(host.fuzz_build PROPERTIES FIXTURES_SETUP fuzz_built TIMEOUT 900 COST 200)
 EOT
+for target in $(bash "$root/scripts/fuzz.sh" --list); do
+    echo "add_test(host.fuzz.$target env DEVUDO_FUZZ_BUILD_DIR=$build/fuzz DEVUDO_FUZZ_TARGETS=$target \"$root/scripts/fuzz.sh\" --no-build 10)"
+    echo "set_tests_properties(host.fuzz.$target PROPERTIES FIXTURES_REQUIRED fuzz_built TIMEOUT 300)"
+done >>"$build/CTestTestfile.cmake"
 if [ "$test_windows_build" != "$build/windows" ]; then
     # The 32-bit program itself is checked where its tests cannot run.
     echo "add_test(host.devudo_i686_imports_only_known_dlls \"$root/tests/app/check-imports.sh\" i686-w64-mingw32-objdump \"$build/windows/app/devudo.exe\")" \

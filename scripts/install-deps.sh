@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a fresh Debian 12 machine. Idempotent:
+# Installs what building and testing need on a fresh Debian 12 machine (clang and
+# libFuzzer's runtime for scripts/fuzz.sh included). Idempotent:
 # when everything is present it changes nothing and asks no package server.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
     wine wine32:i386 wine64 fonts-wine
     xvfb xauth x11-utils imagemagick liblnk-utils locales
     osslsigncode openssl
+    clang libclang-rt-14-dev
 )
 
 # Wine takes code page 1250 from LC_ALL=pl_PL.UTF-8; file names with Polish
