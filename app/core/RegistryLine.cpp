@@ -66,11 +66,14 @@ TRegistryEntry ParseRegistryLine(const std::string& line, TRegistryRoot rootInFo
 
     const std::string keyPart = GetToken(1, line, '=');
     entry.EmptyKeyPart = keyPart.empty();
-    entry.RecordedKey = WithoutTypeLetter(keyPart);
     // The subkey is taken from the key part as written, type letter and all, when
     // it has no backslash: such a line names no root and writes into that subkey.
     const size_t slash = keyPart.find('\\');
     entry.SubKey = slash == std::string::npos ? keyPart : keyPart.substr(slash + 1);
+    // The record names the key that was written. Without a backslash that is
+    // the whole key part: less its first letter ("ASoftware" as "Software") the
+    // uninstaller would remove another key, a whole tree of others' values.
+    entry.RecordedKey = slash == std::string::npos ? keyPart : WithoutTypeLetter(keyPart);
 
     entry.ValueName = GetToken(2, line, '=');
     const std::string valueText = GetToken(3, line, '=');

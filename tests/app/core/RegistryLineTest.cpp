@@ -62,8 +62,12 @@ TEST(RegistryLine, ParsesFieldsByTheLinesShape) {
         // No backslash in the key part: no root; the whole key part is the subkey.
         {"HKEY_CURRENT_USER=a=b", R::ClassesRoot, R::ClassesRoot, false, "HKEY_CURRENT_USER", "HKEY_CURRENT_USER",
          "a", T::String, "b", 0},
-        {"IHKEY_CURRENT_USER=a=5", R::Users, R::Users, false, "HKEY_CURRENT_USER", "IHKEY_CURRENT_USER", "a",
-         T::Dword, "", 5},  // the subkey is the key part as written, type letter and all
+        // The subkey is the key part as written, type letter and all, and the
+        // record names that key: without its first letter the uninstaller
+        // would remove another one ("Software" for "ASoftware").
+        {"IHKEY_CURRENT_USER=a=5", R::Users, R::Users, false, "IHKEY_CURRENT_USER", "IHKEY_CURRENT_USER", "a",
+         T::Dword, "", 5},
+        {"ASoftware=v=1", R::CurrentUser, R::CurrentUser, false, "ASoftware", "ASoftware", "v", T::String, "1", 0},
         {"HKEY_CURRENT_USER=a\\b=c", R::Users, R::Users, false, "HKEY_CURRENT_USER", "HKEY_CURRENT_USER", "a\\b",
          T::String, "c", 0},
         // A value text is cut at its first "=".
