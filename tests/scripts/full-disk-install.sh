@@ -34,10 +34,10 @@ installer() {
     mkdir -p "$set"
     printf 'tytul=Pelny dysk %s\r\nbaner=\r\nmasterroot=Pelny\\%s\r\n' "$name" "$name" >"$set/$name.bt"
     : >"$set/$name.fs"
-    local spec
-    for spec in "$@"; do
-        head -c "${spec#*=}" /dev/urandom >"$set/${spec%%=*}"
-        printf '%s\r\n' "${spec%%=*}" >>"$set/$name.fs"
+    local entry
+    for entry in "$@"; do
+        head -c "${entry#*=}" /dev/urandom >"$set/${entry%%=*}"
+        printf '%s\r\n' "${entry%%=*}" >>"$set/$name.fs"
     done
     "$builder" "$set/$name.fs" "${allow[@]}" --stub "$program" -o "$work/$name.exe" >/dev/null
 }
