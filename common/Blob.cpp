@@ -23,6 +23,8 @@ namespace {
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 // zlib counts its input in unsigned int; whole strings are fed in pieces.
 constexpr size_t kMaxZlibPiece = size_t(1) << 30;
+// Buffers of a large blob's inflation.
+constexpr size_t kInflateBufferSize = size_t(1) << 20;
 
 // Deflates at level 1 with the default window and memory level; every piece of
 // output goes to the sink as it is produced.
@@ -100,21 +102,25 @@ void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string
 
     Inflater inflater;
     z_stream& z = inflater.Z();
-    std::vector<unsigned char> input(static_cast<size_t>(std::min<int64_t>(count, kBlobChunkSize)));
-    std::vector<unsigned char> output(kBlobChunkSize);
+    // Large blobs (files, the check) pass through large buffers, so the
+    // target file is written in few, large pieces; not zeroed, only filled.
+    const size_t bufferSize = count > static_cast<int64_t>(kBlobChunkSize) ? kInflateBufferSize : kBlobChunkSize;
+    const size_t inputSize = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(bufferSize)));
+    std::unique_ptr<unsigned char[]> input(new unsigned char[inputSize]);
+    std::unique_ptr<unsigned char[]> output(new unsigned char[bufferSize]);
     int64_t remaining = count;
     bool ended = false;
     const char* failure = nullptr;
 
     while (remaining > 0 && !ended && failure == nullptr) {
-        size_t piece = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(input.size())));
-        in.ReadExact(input.data(), piece);
+        size_t piece = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(inputSize)));
+        in.ReadExact(input.get(), piece);
         remaining -= static_cast<int64_t>(piece);
-        z.next_in = input.data();
+        z.next_in = input.get();
         z.avail_in = static_cast<uInt>(piece);
         do {
-            z.next_out = output.data();
-            z.avail_out = static_cast<uInt>(output.size());
+            z.next_out = output.get();
+            z.avail_out = static_cast<uInt>(bufferSize);
             int rc = inflate(&z, Z_NO_FLUSH);
             if (rc == Z_STREAM_END) {
                 ended = true;
@@ -126,8 +132,8 @@ void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string
                 failure = "brak pamięci na dekompresję";
             }
             if (failure != nullptr) break;
-            size_t produced = output.size() - z.avail_out;
-            if (produced > 0) target.Write(output.data(), produced);
+            size_t produced = bufferSize - z.avail_out;
+            if (produced > 0) target.Write(output.get(), produced);
         } while (!ended && z.avail_out == 0);
     }
 

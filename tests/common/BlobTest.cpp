@@ -306,6 +306,42 @@ TEST(BlobStreaming, WriteFileBlobRefusesASourceOf2GiB) {
 #endif
 }
 
+// Blobs larger than the inflation buffers, into a file: exactly count bytes
+// are taken, and a broken stream leaves no file.
+TEST(BlobStreaming, LargeBlobsInflateIntoAFileTakingExactlyCountBytes) {
+    ScratchDir dir;
+    const std::string content = NoisyBytes(kBlobSegmentSize + 5000, 21) + RepeatedText(2 * kBlobSegmentSize + 3);
+    test::WriteAll(dir.File("src"), content);
+    const std::string z = FileBlobBytes(dir.File("src"), 2).substr(4);
+    ASSERT_GT(z.size(), kBlobSegmentSize);
+    std::string badCheck = z;
+    badCheck.back() = static_cast<char>(badCheck.back() ^ 0x01);
+    struct Case {
+        const char* name;
+        std::string blobBytes;
+        bool inflates;
+    } cases[] = {
+        {"exact stream", z, true},
+        {"stream and more than a buffer of unused bytes", z + NoisyBytes(kBlobSegmentSize + 9, 2), true},
+        {"stream cut short", z.substr(0, z.size() - 100), false},
+        {"wrong check", badCheck, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream in("ab" + c.blobBytes + "NEXT");
+        in.Seek(2);
+        const int32_t count = static_cast<int32_t>(c.blobBytes.size());
+        if (c.inflates) {
+            InflateBlobToFile(in, count, dir.File("out"), "plik 1: zawartość");
+            EXPECT_EQ(test::ReadAll(dir.File("out")), content);
+        } else {
+            EXPECT_THROW(InflateBlobToFile(in, count, dir.File("out"), "plik 1: zawartość"), EDecompressionError);
+            EXPECT_FALSE(FileExists(dir.File("out")));
+        }
+        EXPECT_EQ(in.Position(), 2 + count);
+    }
+}
+
 TEST(BlobStreaming, InflateBlobTakesExactlyCountBytes) {
     std::string content = RepeatedText(3 * kBlobChunkSize);
     std::string z = test::ZlibStream(content);
