@@ -32,6 +32,9 @@ set_tests_properties(host.scripted_modes_on_the_example PROPERTIES COST 50 TIMEO
 # Both install the example product: its links and registration are shared.
 add_test(host.signed_installer_on_the_example "$root/tests/scripts/signed-installer.sh" "$build/native/devudo-build" "$build/native/devudo-inspect" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch" "$root/examples/vostrel")
 set_tests_properties(host.signed_installer_on_the_example PROPERTIES COST 50 TIMEOUT 600 RESOURCE_LOCK example_product)
+# The benchmark in its tiny form: correctness only (bytes installed, exit codes).
+add_test(host.benchmark_tiny "$root/scripts/benchmark.sh" --tiny)
+set_tests_properties(host.benchmark_tiny PROPERTIES COST 50 TIMEOUT 900)
 EOT
 if [ "$test_windows_build" != "$build/windows" ]; then
     # The 32-bit program itself is checked where its tests cannot run.
