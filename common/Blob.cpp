@@ -23,8 +23,9 @@ namespace {
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 // zlib counts its input in unsigned int; whole strings are fed in pieces.
 constexpr size_t kMaxZlibPiece = size_t(1) << 30;
-// Buffers of a large blob's inflation.
-constexpr size_t kInflateBufferSize = size_t(1) << 20;
+// Buffers of a large blob's inflation: few, large writes into the file, and
+// little memory for each of the package check's threads.
+constexpr size_t kInflateBufferSize = size_t(256) << 10;
 
 // Deflates at level 1 with the default window and memory level; every piece of
 // output goes to the sink as it is produced.
@@ -366,7 +367,9 @@ struct TBlobPipeline::Impl {
     Impl(Stream& output, unsigned threadCount) : out(output) {
         unsigned n = threadCount != 0 ? threadCount : std::max(1u, std::thread::hardware_concurrency());
         n = std::min(n, 16u);
-        maxSegmentsInFlight = 2 * n + 1;
+        // One segment a worker and one being read: memory stays near two
+        // segments a thread whatever the file sizes.
+        maxSegmentsInFlight = n + 1;
         if (n > 1) {
             for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
         }
