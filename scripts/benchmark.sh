@@ -67,12 +67,19 @@ work, mixed_mb, files, large_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]
 rng = random.Random(20261217)
 letters = "abcdefghijklmnoprstuwyzęąółśżźćń"
 words = ["".join(rng.choice(letters) for _ in range(rng.randint(2, 11))) for _ in range(3000)]
-weights = [1.0 / (i + 1) for i in range(len(words))]
+cum, total_weight = [], 0.0
+for i in range(len(words)):
+    total_weight += 1.0 / (i + 1); cum.append(total_weight)
 def text(n):
     out, size = [], 0
     while size < n:
-        line = " ".join(rng.choices(words, weights, k=rng.randint(4, 14))) + "\r\n"
-        b = line.encode("utf-8"); out.append(b); size += len(b)
+        # A block of lines at a time: Zipf-like words, lines of 4 to 14 of them.
+        picked = rng.choices(words, cum_weights=cum, k=20000)
+        at = 0
+        while at < len(picked):
+            k = rng.randint(4, 14)
+            b = (" ".join(picked[at:at + k]) + "\r\n").encode("utf-8")
+            out.append(b); size += len(b); at += k
     return b"".join(out)[:n]
 def mixed(n, stretch):  # 61% text, 39% random, in stretches
     parts, done = [], 0
