@@ -3,9 +3,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/Errors.h"
@@ -17,6 +23,9 @@ namespace {
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 // zlib counts its input in unsigned int; whole strings are fed in pieces.
 constexpr size_t kMaxZlibPiece = size_t(1) << 30;
+// Buffers of a large blob's inflation: few, large writes into the file, and
+// little memory for each of the package check's threads.
+constexpr size_t kInflateBufferSize = size_t(256) << 10;
 
 // Deflates at level 1 with the default window and memory level; every piece of
 // output goes to the sink as it is produced.
@@ -94,21 +103,25 @@ void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string
 
     Inflater inflater;
     z_stream& z = inflater.Z();
-    std::vector<unsigned char> input(static_cast<size_t>(std::min<int64_t>(count, kBlobChunkSize)));
-    std::vector<unsigned char> output(kBlobChunkSize);
+    // Large blobs (files, the check) pass through large buffers, so the
+    // target file is written in few, large pieces; not zeroed, only filled.
+    const size_t bufferSize = count > static_cast<int64_t>(kBlobChunkSize) ? kInflateBufferSize : kBlobChunkSize;
+    const size_t inputSize = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(bufferSize)));
+    std::unique_ptr<unsigned char[]> input(new unsigned char[inputSize]);
+    std::unique_ptr<unsigned char[]> output(new unsigned char[bufferSize]);
     int64_t remaining = count;
     bool ended = false;
     const char* failure = nullptr;
 
     while (remaining > 0 && !ended && failure == nullptr) {
-        size_t piece = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(input.size())));
-        in.ReadExact(input.data(), piece);
+        size_t piece = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(inputSize)));
+        in.ReadExact(input.get(), piece);
         remaining -= static_cast<int64_t>(piece);
-        z.next_in = input.data();
+        z.next_in = input.get();
         z.avail_in = static_cast<uInt>(piece);
         do {
-            z.next_out = output.data();
-            z.avail_out = static_cast<uInt>(output.size());
+            z.next_out = output.get();
+            z.avail_out = static_cast<uInt>(bufferSize);
             int rc = inflate(&z, Z_NO_FLUSH);
             if (rc == Z_STREAM_END) {
                 ended = true;
@@ -120,8 +133,8 @@ void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string
                 failure = "brak pamięci na dekompresję";
             }
             if (failure != nullptr) break;
-            size_t produced = output.size() - z.avail_out;
-            if (produced > 0) target.Write(output.data(), produced);
+            size_t produced = bufferSize - z.avail_out;
+            if (produced > 0) target.Write(output.get(), produced);
         } while (!ended && z.avail_out == 0);
     }
 
@@ -217,47 +230,349 @@ void WriteBlob(Stream& out, const std::string& content) {
     out.WriteString(compressed);
 }
 
-BlobWriteResult WriteFileBlob(Stream& out, const std::string& sourcePath, const BlobProgress& progress) {
-    FileStream source(sourcePath, FileStream::Access::Read);
-    int64_t size = source.Size();
-    if (size > kInt32Max) ThrowTooLarge(sourcePath, std::to_string(size) + " bajtów");
-
-    std::vector<unsigned char> chunk(kBlobChunkSize);
-    size_t got = source.Read(chunk.data(), chunk.size());
+BlobWriteResult WriteFileBlob(Stream& out, const std::string& sourcePath, const BlobProgress& progress,
+                              unsigned threads) {
+    TBlobPipeline pipeline(out, threads);
     BlobWriteResult result;
-    if (got == 0) {
-        out.WriteInt32(0);
-        source.Close();
-        return result;
-    }
-
-    int64_t countPosition = out.Position();
-    out.WriteInt32(0);  // replaced by the real count once it is known
-    int64_t blobBytes = 0;
-    auto sink = [&](const unsigned char* p, size_t n) {
-        blobBytes += static_cast<int64_t>(n);
-        if (blobBytes > kInt32Max) ThrowTooLarge(sourcePath, "blob przekracza 2 GiB");
-        out.Write(p, n);
-    };
-    Deflater deflater;
-    while (got > 0) {
-        result.SourceBytes += static_cast<int64_t>(got);
-        // The file may have grown since its size was taken.
-        if (result.SourceBytes > kInt32Max) ThrowTooLarge(sourcePath, "ponad 2 GiB danych");
-        deflater.Feed(chunk.data(), got, false, sink);
-        if (progress) progress(result.SourceBytes);
-        got = source.Read(chunk.data(), chunk.size());
-    }
-    deflater.Feed(nullptr, 0, true, sink);
-    source.Close();
-
-    int64_t endPosition = out.Position();
-    out.Seek(countPosition);
-    out.WriteInt32(static_cast<int32_t>(blobBytes));
-    out.Seek(endPosition);
-    result.BlobBytes = static_cast<int32_t>(blobBytes);
+    result.SourceBytes = pipeline.WriteFileBlob(sourcePath, progress);
+    pipeline.Finish();
+    result.BlobBytes = pipeline.LastBlobBytes();
     return result;
 }
+
+// ---- The segment pipeline ----
+
+namespace {
+
+// One segment of a file: its bytes, then, once a worker is done, its part of
+// the blob's deflate stream and its Adler-32.
+struct TSegment {
+    std::vector<unsigned char> Input;
+    bool Last = false;
+    std::vector<unsigned char> Output;
+    uLong Adler = 1;
+    uLong Length = 0;
+    bool Done = false;
+    std::exception_ptr Error;
+};
+
+constexpr size_t kStoredBlockMax = 65535;
+// Stretches of a segment deflated first to see whether it shrinks at all.
+constexpr size_t kProbeSize = 16 * 1024;
+// A probe that keeps more than this share (in 1/64) counts as incompressible.
+constexpr size_t kProbeKeepsOf64 = 61;
+
+size_t StoredSize(size_t n) { return n + 5 * ((n + kStoredBlockMax - 1) / kStoredBlockMax); }
+
+// Deflate's stored blocks (type 00) for the bytes; the stream is at a byte
+// boundary before them and after them. Only the last segment's last block is
+// final.
+void AppendStored(std::vector<unsigned char>& out, const unsigned char* p, size_t n, bool last) {
+    out.reserve(out.size() + StoredSize(n));
+    do {
+        const size_t k = std::min(n, kStoredBlockMax);
+        out.push_back(last && k == n ? 1 : 0);
+        out.push_back(static_cast<unsigned char>(k & 0xFF));
+        out.push_back(static_cast<unsigned char>(k >> 8));
+        out.push_back(static_cast<unsigned char>(~k & 0xFF));
+        out.push_back(static_cast<unsigned char>((~k >> 8) & 0xFF));
+        out.insert(out.end(), p, p + k);
+        p += k;
+        n -= k;
+    } while (n > 0);
+}
+
+// A raw deflate stream (no zlib header or trailer) at level 1 with the
+// default window and memory level, reset for every segment.
+class TRawDeflater {
+public:
+    TRawDeflater() {
+        std::memset(&z_, 0, sizeof z_);
+        if (deflateInit2(&z_, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw Exception("Nie można uruchomić kompresji zlib");
+        }
+    }
+    ~TRawDeflater() { deflateEnd(&z_); }
+    TRawDeflater(const TRawDeflater&) = delete;
+    TRawDeflater& operator=(const TRawDeflater&) = delete;
+
+    // Deflates the bytes alone into out (replaced); finish ends the stream,
+    // otherwise it ends with a full flush at a byte boundary.
+    void Deflate(const unsigned char* p, size_t n, bool finish, std::vector<unsigned char>& out) {
+        deflateReset(&z_);
+        out.resize(deflateBound(&z_, static_cast<uLong>(n)) + 64);
+        z_.next_in = const_cast<unsigned char*>(p);
+        z_.avail_in = static_cast<uInt>(n);
+        z_.next_out = out.data();
+        z_.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&z_, finish ? Z_FINISH : Z_FULL_FLUSH);
+        const bool complete = finish ? rc == Z_STREAM_END : rc == Z_OK && z_.avail_in == 0 && z_.avail_out > 0;
+        if (!complete) throw Exception("Błąd kompresji zlib");
+        out.resize(out.size() - z_.avail_out);
+    }
+
+    // Whether a few stretches of the bytes all fail to shrink: such a segment
+    // is stored without deflating it whole (random or compressed data).
+    bool LooksIncompressible(const unsigned char* p, size_t n) {
+        if (n < 8 * kProbeSize) return false;
+        const size_t starts[] = {0, n / 2 - kProbeSize / 2, n - kProbeSize};
+        for (size_t start : starts) {
+            Deflate(p + start, kProbeSize, true, probe_);
+            if (probe_.size() * 64 < kProbeSize * kProbeKeepsOf64) return false;
+        }
+        return true;
+    }
+
+private:
+    z_stream z_;
+    std::vector<unsigned char> probe_;
+};
+
+// The segment's part of the stream: deflated, or stored when deflate does not
+// make it smaller. Depends on the segment's bytes and Last alone.
+void DeflateSegment(TRawDeflater& deflater, TSegment& segment) {
+    const unsigned char* p = segment.Input.data();
+    const size_t n = segment.Input.size();
+    segment.Length = static_cast<uLong>(n);
+    segment.Adler = adler32(adler32(0L, Z_NULL, 0), p, static_cast<uInt>(n));
+    bool store = deflater.LooksIncompressible(p, n);
+    if (!store) {
+        deflater.Deflate(p, n, segment.Last, segment.Output);
+        store = segment.Output.size() >= StoredSize(n);
+    }
+    if (store) {
+        segment.Output.clear();
+        AppendStored(segment.Output, p, n, segment.Last);
+    }
+    std::vector<unsigned char>().swap(segment.Input);
+}
+
+void AppendInt32(std::string& bytes, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+}  // namespace
+
+struct TBlobPipeline::Impl {
+    // One piece of the run, in writing order: bytes as they are, or a segment.
+    struct Entry {
+        std::string Bytes;
+        std::unique_ptr<TSegment> Segment;
+        bool FirstOfBlob = false;
+        bool EmptyBlob = false;  // the count 0 of an empty file
+        std::shared_ptr<const std::string> SourcePath;
+    };
+
+    Impl(Stream& output, unsigned threadCount) : out(output) {
+        unsigned n = threadCount != 0 ? threadCount : std::max(1u, std::thread::hardware_concurrency());
+        n = std::min(n, 16u);
+        // One segment a worker and one being read: memory stays near two
+        // segments a thread whatever the file sizes.
+        maxSegmentsInFlight = n + 1;
+        if (n > 1) {
+            for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
+        }
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        workAvailable.notify_all();
+        for (std::thread& worker : workers) worker.join();
+    }
+
+    void Work() {
+        try {
+            TRawDeflater deflater;
+            for (;;) {
+                TSegment* segment = nullptr;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    workAvailable.wait(lock, [this] { return stopping || !todo.empty(); });
+                    if (stopping) return;
+                    segment = todo.front();
+                    todo.pop_front();
+                }
+                std::exception_ptr error;
+                try {
+                    DeflateSegment(deflater, *segment);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    segment->Error = error;
+                    segment->Done = true;
+                }
+                segmentDone.notify_all();
+            }
+        } catch (...) {
+            // No deflater for this worker: the segments it would have taken
+            // fail with the reason.
+            std::lock_guard<std::mutex> lock(mutex);
+            workerFailure = std::current_exception();
+            for (TSegment* segment : todo) {
+                segment->Error = workerFailure;
+                segment->Done = true;
+            }
+            todo.clear();
+            segmentDone.notify_all();
+        }
+    }
+
+    void Push(Entry entry) {
+        if (entry.Segment) {
+            TSegment* segment = entry.Segment.get();
+            if (workers.empty()) {
+                if (!inlineDeflater) inlineDeflater.reset(new TRawDeflater);
+                DeflateSegment(*inlineDeflater, *segment);
+                segment->Done = true;
+            } else {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (workerFailure) {
+                    segment->Error = workerFailure;
+                    segment->Done = true;
+                } else {
+                    todo.push_back(segment);
+                }
+            }
+            if (!workers.empty()) workAvailable.notify_one();
+            ++segmentsQueued;
+        }
+        queue.push_back(std::move(entry));
+        while (segmentsQueued > maxSegmentsInFlight) WriteFront();
+    }
+
+    void WriteFront() {
+        Entry entry = std::move(queue.front());
+        queue.pop_front();
+        if (!entry.Segment) {
+            out.WriteString(entry.Bytes);
+            if (entry.EmptyBlob) lastBlobBytes = 0;
+            return;
+        }
+        --segmentsQueued;
+        TSegment& segment = *entry.Segment;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            segmentDone.wait(lock, [&segment] { return segment.Done; });
+        }
+        if (segment.Error) std::rethrow_exception(segment.Error);
+        if (entry.FirstOfBlob) {
+            countPosition = out.Position();
+            out.WriteInt32(0);  // replaced by the real count once it is known
+            static const unsigned char header[2] = {0x78, 0x01};
+            out.Write(header, sizeof header);
+            blobBytes = sizeof header;
+            blobAdler = adler32(0L, Z_NULL, 0);
+        }
+        AddBlobBytes(segment.Output.size(), *entry.SourcePath);
+        out.Write(segment.Output.data(), segment.Output.size());
+        blobAdler = adler32_combine(blobAdler, segment.Adler, static_cast<z_off_t>(segment.Length));
+        if (segment.Last) {
+            const unsigned char trailer[4] = {
+                static_cast<unsigned char>(blobAdler >> 24), static_cast<unsigned char>(blobAdler >> 16),
+                static_cast<unsigned char>(blobAdler >> 8), static_cast<unsigned char>(blobAdler)};
+            AddBlobBytes(sizeof trailer, *entry.SourcePath);
+            out.Write(trailer, sizeof trailer);
+            const int64_t endPosition = out.Position();
+            out.Seek(countPosition);
+            out.WriteInt32(static_cast<int32_t>(blobBytes));
+            out.Seek(endPosition);
+            lastBlobBytes = static_cast<int32_t>(blobBytes);
+        }
+    }
+
+    void AddBlobBytes(size_t count, const std::string& sourcePath) {
+        blobBytes += static_cast<int64_t>(count);
+        if (blobBytes > kInt32Max) ThrowTooLarge(sourcePath, "blob przekracza 2 GiB");
+    }
+
+    Stream& out;
+    size_t maxSegmentsInFlight = 1;
+    std::deque<Entry> queue;
+    size_t segmentsQueued = 0;
+    std::unique_ptr<TRawDeflater> inlineDeflater;
+
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable segmentDone;
+    std::deque<TSegment*> todo;
+    bool stopping = false;
+    std::exception_ptr workerFailure;
+    std::vector<std::thread> workers;
+
+    int64_t countPosition = 0;
+    int64_t blobBytes = 0;
+    uLong blobAdler = 1;
+    int32_t lastBlobBytes = 0;
+};
+
+TBlobPipeline::TBlobPipeline(Stream& out, unsigned threads) : impl_(new Impl(out, threads)) {}
+
+TBlobPipeline::~TBlobPipeline() = default;
+
+void TBlobPipeline::WriteBytes(std::string bytes) {
+    Impl::Entry entry;
+    entry.Bytes = std::move(bytes);
+    impl_->Push(std::move(entry));
+}
+
+int64_t TBlobPipeline::WriteFileBlob(const std::string& sourcePath, const BlobProgress& progress) {
+    FileStream source(sourcePath, FileStream::Access::Read);
+    const int64_t size = source.Size();
+    if (size > kInt32Max) ThrowTooLarge(sourcePath, std::to_string(size) + " bajtów");
+    auto path = std::make_shared<const std::string>(sourcePath);
+
+    // A segment goes out when the next one is read: the last is the one
+    // behind which the file ends (it may have grown since its size was taken).
+    int64_t done = 0;
+    std::unique_ptr<TSegment> pending;
+    bool first = true;
+    auto submit = [&](bool last) {
+        pending->Last = last;
+        Impl::Entry entry;
+        entry.Segment = std::move(pending);
+        entry.FirstOfBlob = first;
+        entry.SourcePath = path;
+        first = false;
+        impl_->Push(std::move(entry));
+    };
+    for (;;) {
+        const int64_t expected = size - done;
+        const size_t want = expected > 0 ? static_cast<size_t>(std::min<int64_t>(expected, kBlobSegmentSize)) : 4096;
+        std::unique_ptr<TSegment> segment(new TSegment);
+        segment->Input.resize(want);
+        const size_t got = source.Read(segment->Input.data(), want);
+        if (got == 0) break;
+        segment->Input.resize(got);
+        done += static_cast<int64_t>(got);
+        if (done > kInt32Max) ThrowTooLarge(sourcePath, "ponad 2 GiB danych");
+        if (pending) submit(false);
+        pending = std::move(segment);
+        if (progress) progress(done);
+        if (got < want) break;
+    }
+    source.Close();
+    if (pending) {
+        submit(true);
+    } else {
+        Impl::Entry entry;
+        AppendInt32(entry.Bytes, 0);
+        entry.EmptyBlob = true;
+        impl_->Push(std::move(entry));
+    }
+    return done;
+}
+
+void TBlobPipeline::Finish() {
+    while (!impl_->queue.empty()) impl_->WriteFront();
+}
+
+int32_t TBlobPipeline::LastBlobBytes() const { return impl_->lastBlobBytes; }
 
 void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName) {
     InflateExactly(in, count, target, fieldName);

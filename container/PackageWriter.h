@@ -12,20 +12,25 @@ namespace devudo {
 
 class PackageWriter {
 public:
+    // Every field is written when its call returns.
     explicit PackageWriter(Stream& out) : out_(out) {}
+    // Every field is queued in the pipeline (which writes to out), so file
+    // blobs are deflated side by side; the caller ends with pipeline.Finish().
+    PackageWriter(Stream& out, TBlobPipeline& pipeline) : out_(out), pipeline_(&pipeline) {}
 
-    void WriteInt32(int32_t value) { out_.WriteInt32(value); }
+    void WriteInt32(int32_t value);
     // A text of 2 GiB or more raises ESizeLimitError.
     void WriteText(const std::string& text);
     // The content compressed; empty content is the count 0.
-    void WriteBlob(const std::string& content) { devudo::WriteBlob(out_, content); }
-    // The file compressed chunk by chunk (see devudo::WriteFileBlob).
-    BlobWriteResult WriteFileBlob(const std::string& path, const BlobProgress& progress = {}) {
-        return devudo::WriteFileBlob(out_, path, progress);
-    }
+    void WriteBlob(const std::string& content);
+    // The file compressed segment by segment (see devudo::WriteFileBlob).
+    void WriteFileBlob(const std::string& path, const BlobProgress& progress = {});
 
 private:
+    void Put(std::string bytes);
+
     Stream& out_;
+    TBlobPipeline* pipeline_ = nullptr;
 };
 
 }  // namespace devudo

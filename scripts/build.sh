@@ -39,6 +39,9 @@ set_tests_properties(host.full_disk_during_install PROPERTIES COST 20 TIMEOUT 30
 # their windows; then one test per target.
 add_test(host.fuzz_build env DEVUDO_FUZZ_BUILD_DIR=$build/fuzz "$root/scripts/fuzz.sh" --build)
 set_tests_properties(host.fuzz_build PROPERTIES FIXTURES_SETUP fuzz_built TIMEOUT 900 COST 200)
+# The benchmark in its tiny form: correctness only (bytes installed, exit codes).
+add_test(host.benchmark_tiny "$root/scripts/benchmark.sh" --tiny)
+set_tests_properties(host.benchmark_tiny PROPERTIES COST 50 TIMEOUT 900)
 EOT
 for target in $(bash "$root/scripts/fuzz.sh" --list); do
     echo "add_test(host.fuzz.$target env DEVUDO_FUZZ_BUILD_DIR=$build/fuzz DEVUDO_FUZZ_TARGETS=$target \"$root/scripts/fuzz.sh\" --no-build 10)"

@@ -10,7 +10,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
     wine wine32:i386 wine64 fonts-wine
     xvfb xauth x11-utils imagemagick liblnk-utils locales
-    osslsigncode openssl
+    osslsigncode openssl nsis
     clang libclang-rt-14-dev
 )
 

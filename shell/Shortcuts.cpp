@@ -15,14 +15,14 @@ namespace devudo {
 namespace {
 
 // IPersistFile takes the link's path in UTF-16; the program's paths are in the
-// ANSI code page.
-std::wstring AnsiToWide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::wstring();
+// ANSI code page. The result ends with a NUL; empty when it cannot be made.
+// (A vector, not std::wstring: that would link a wide string class in whole.)
+std::vector<wchar_t> AnsiToWide(const std::string& text) {
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (text.empty() || length <= 0) return std::vector<wchar_t>();
     std::vector<wchar_t> wide(static_cast<size_t>(length));
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return std::wstring(wide.data(), wide.size());
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    return wide;
 }
 
 bool SaveShellLink(const std::string& linkPath, const std::string& target) {
@@ -33,9 +33,9 @@ bool SaveShellLink(const std::string& linkPath, const std::string& target) {
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return false;
     link->SetPath(target.c_str());
     link->SetWorkingDirectory(ShortcutWorkingFolder(target).c_str());
-    const std::wstring widePath = AnsiToWide(linkPath);
+    const std::vector<wchar_t> widePath = AnsiToWide(linkPath);
     if (widePath.empty()) return false;
-    return SUCCEEDED(file->Save(widePath.c_str(), FALSE));
+    return SUCCEEDED(file->Save(widePath.data(), FALSE));
 }
 
 }  // namespace

@@ -178,8 +178,11 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
         if (!fault.empty()) throw Exception("Z pliku " + programPath + " nie powstanie instalka: " + fault);
         TPayload payload(scratch);
         TPayloadAppender appender(payload);
-        PackageWriter writer(appender.Out());
+        // Files are deflated on every core, the package still written in order.
+        TBlobPipeline pipeline(appender.Out());
+        PackageWriter writer(appender.Out(), pipeline);
         WriteDefinitionPackage(writer, definition, options.Progress);
+        pipeline.Finish();
         appender.Commit();
         MoveIntoPlace(scratch, outputPath);
     } catch (const EInOutError& error) {

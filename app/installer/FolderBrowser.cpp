@@ -11,20 +11,21 @@ namespace devudo {
 
 namespace {
 
-std::wstring AnsiToWide(const std::string& text) {
+// NUL-terminated UTF-16 (a vector: std::wstring would link a wide string class in whole).
+std::vector<wchar_t> AnsiToWide(const std::string& text) {
     int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
+    if (length <= 0) return std::vector<wchar_t>(1, L'\0');
     std::vector<wchar_t> wide(static_cast<size_t>(length));
     MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    return std::wstring(wide.data());
+    return wide;
 }
 
 // The folder's identifier list; empty when it names no existing folder.
 UniqueItemList FolderItemList(const std::string& folder) {
     UniqueItemList list;
     if (folder.empty() || !FolderExists(folder)) return list;
-    std::wstring wide = AnsiToWide(folder);
-    if (FAILED(SHParseDisplayName(wide.c_str(), nullptr, list.Receive(), 0, nullptr))) list.Reset();
+    std::vector<wchar_t> wide = AnsiToWide(folder);
+    if (FAILED(SHParseDisplayName(wide.data(), nullptr, list.Receive(), 0, nullptr))) list.Reset();
     return list;
 }
 

@@ -163,6 +163,116 @@ TEST(BlobStreaming, WriteFileBlobWritesCountThenStreamAtThePosition) {
     }
 }
 
+// Contents around the segment size: one segment, several, a last one of one
+// byte, incompressible stretches among text, and a long incompressible run.
+std::vector<std::string> SegmentedContents() {
+    const size_t seg = kBlobSegmentSize;
+    std::string mixed;
+    for (unsigned i = 0; mixed.size() < 3 * seg; ++i) mixed += RepeatedText(300000 + i) + NoisyBytes(200000, i);
+    return {"x", RepeatedText(seg), RepeatedText(seg + 1), RepeatedText(2 * seg - 1), NoisyBytes(seg, 3),
+            NoisyBytes(2 * seg + 70000, 4), mixed};
+}
+
+std::string FileBlobBytes(const std::string& path, unsigned threads) {
+    TMemoryStream out;
+    WriteFileBlob(out, path, {}, threads);
+    return out.Bytes();
+}
+
+TEST(BlobSegments, FileBlobBytesDoNotDependOnThreadsAndZlibReadsThemBack) {
+    ScratchDir dir;
+    for (const std::string& content : SegmentedContents()) {
+        SCOPED_TRACE(content.size());
+        test::WriteAll(dir.File("src"), content);
+        const std::string one = FileBlobBytes(dir.File("src"), 1);
+        for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(FileBlobBytes(dir.File("src"), threads), one) << threads;
+        ASSERT_GT(one.size(), 4u);
+        EXPECT_EQ(one.substr(0, 4), test::Int32Bytes(static_cast<int32_t>(one.size() - 4)));
+        const std::string z = one.substr(4);
+        EXPECT_TRUE(StartsWithLevel1Header(z));
+        // zlib's one-shot reader checks the joined stream and its Adler-32.
+        EXPECT_EQ(test::ZlibInflate(z, content.size()), content);
+        TMemoryStream in(z), back;
+        InflateBlob(in, static_cast<int32_t>(z.size()), back, "plik 1: zawartość");
+        EXPECT_EQ(back.Bytes(), content);
+    }
+}
+
+TEST(BlobSegments, WhatDeflateCannotShrinkIsStoredAndTextIsDeflated) {
+    ScratchDir dir;
+    struct Case {
+        std::string Content;
+        double MaxShare;  // of the stored form
+    };
+    const size_t n = 2 * kBlobSegmentSize + 70000;
+    // Stored blocks hold at most 65535 bytes; each segment has its own.
+    const size_t segmentBlocks = (kBlobSegmentSize + 65534) / 65535;
+    const size_t blocks = 2 * segmentBlocks + (70000 + 65534) / 65535;
+    // Stored: 5 bytes a block, the zlib header and Adler-32; nothing more.
+    const Case cases[] = {{NoisyBytes(n, 11), 1.0}, {RepeatedText(n), 0.25}};
+    for (const Case& c : cases) {
+        test::WriteAll(dir.File("src"), c.Content);
+        const std::string blob = FileBlobBytes(dir.File("src"), 2);
+        const size_t stored = 4 + 2 + n + 5 * blocks + 4;
+        EXPECT_LE(blob.size(), stored * c.MaxShare);
+        EXPECT_EQ(test::ZlibInflate(blob.substr(4), n), c.Content);
+    }
+}
+
+TEST(BlobSegments, PipelineKeepsFieldsInOrderWhateverTheThreads) {
+    ScratchDir dir;
+    const std::vector<std::string> contents = SegmentedContents();
+    for (size_t i = 0; i < contents.size(); ++i) test::WriteAll(dir.File("f" + std::to_string(i)), contents[i]);
+    test::WriteAll(dir.File("empty"), "");
+    auto run = [&](unsigned threads) {
+        TMemoryStream out(std::string("AB"));
+        out.Seek(2);
+        TBlobPipeline pipeline(out, threads);
+        pipeline.WriteBytes("<");
+        for (size_t i = 0; i < contents.size(); ++i) {
+            EXPECT_EQ(pipeline.WriteFileBlob(dir.File("f" + std::to_string(i))),
+                      static_cast<int64_t>(contents[i].size()));
+            pipeline.WriteBytes("|");
+        }
+        pipeline.WriteFileBlob(dir.File("empty"));
+        pipeline.WriteBytes(">");
+        pipeline.Finish();
+        EXPECT_EQ(pipeline.LastBlobBytes(), 0);
+        EXPECT_EQ(out.Position(), out.Size());
+        return out.Bytes();
+    };
+    const std::string one = run(1);
+    EXPECT_EQ(run(4), one);
+    // Read back field by field.
+    TMemoryStream in(one);
+    in.Seek(2);
+    char mark = 0;
+    in.ReadExact(&mark, 1);
+    EXPECT_EQ(mark, '<');
+    for (const std::string& content : contents) {
+        const int32_t count = in.ReadInt32();
+        TMemoryStream back;
+        InflateBlob(in, count, back, "plik");
+        EXPECT_EQ(back.Bytes(), content);
+        in.ReadExact(&mark, 1);
+        EXPECT_EQ(mark, '|');
+    }
+    EXPECT_EQ(in.ReadInt32(), 0);
+    in.ReadExact(&mark, 1);
+    EXPECT_EQ(mark, '>');
+    EXPECT_EQ(in.Position(), in.Size());
+}
+
+TEST(BlobSegments, AFailingFileStopsThePipelineWithItsError) {
+    ScratchDir dir;
+    test::WriteAll(dir.File("big"), RepeatedText(3 * kBlobSegmentSize));
+    TMemoryStream out;
+    TBlobPipeline pipeline(out, 3);
+    pipeline.WriteFileBlob(dir.File("big"));
+    EXPECT_THROW(pipeline.WriteFileBlob(dir.File("missing")), EInOutError);
+    // Left without Finish: the workers stop when the pipeline goes.
+}
+
 TEST(BlobStreaming, WriteFileBlobOfAnEmptyFileIsCountZero) {
     ScratchDir dir;
     test::WriteAll(dir.File("empty"), "");
@@ -194,6 +304,42 @@ TEST(BlobStreaming, WriteFileBlobRefusesASourceOf2GiB) {
     }
     EXPECT_LE(out.Size(), 4);  // nothing compressed was written
 #endif
+}
+
+// Blobs larger than the inflation buffers, into a file: exactly count bytes
+// are taken, and a broken stream leaves no file.
+TEST(BlobStreaming, LargeBlobsInflateIntoAFileTakingExactlyCountBytes) {
+    ScratchDir dir;
+    const std::string content = NoisyBytes(kBlobSegmentSize + 5000, 21) + RepeatedText(2 * kBlobSegmentSize + 3);
+    test::WriteAll(dir.File("src"), content);
+    const std::string z = FileBlobBytes(dir.File("src"), 2).substr(4);
+    ASSERT_GT(z.size(), kBlobSegmentSize);
+    std::string badCheck = z;
+    badCheck.back() = static_cast<char>(badCheck.back() ^ 0x01);
+    struct Case {
+        const char* name;
+        std::string blobBytes;
+        bool inflates;
+    } cases[] = {
+        {"exact stream", z, true},
+        {"stream and more than a buffer of unused bytes", z + NoisyBytes(kBlobSegmentSize + 9, 2), true},
+        {"stream cut short", z.substr(0, z.size() - 100), false},
+        {"wrong check", badCheck, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream in("ab" + c.blobBytes + "NEXT");
+        in.Seek(2);
+        const int32_t count = static_cast<int32_t>(c.blobBytes.size());
+        if (c.inflates) {
+            InflateBlobToFile(in, count, dir.File("out"), "plik 1: zawartość");
+            EXPECT_EQ(test::ReadAll(dir.File("out")), content);
+        } else {
+            EXPECT_THROW(InflateBlobToFile(in, count, dir.File("out"), "plik 1: zawartość"), EDecompressionError);
+            EXPECT_FALSE(FileExists(dir.File("out")));
+        }
+        EXPECT_EQ(in.Position(), 2 + count);
+    }
 }
 
 TEST(BlobStreaming, InflateBlobTakesExactlyCountBytes) {
