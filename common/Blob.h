@@ -53,7 +53,7 @@ struct BlobWriteResult {
 // ends with a full flush, so none depends on another and the bytes are the
 // same whatever the number of threads. A segment that deflate cannot shrink
 // is kept in stored blocks.
-constexpr size_t kBlobSegmentSize = size_t(1) << 20;
+constexpr size_t kBlobSegmentSize = size_t(512) << 10;
 
 // Writes the content as a blob (count and stream) at out's position.
 // A compressed form beyond INT32_MAX bytes raises ESizeLimitError.
