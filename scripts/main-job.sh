@@ -36,7 +36,10 @@ if [ "${1:-}" = "--designer" ] || { [ -n "${DISPLAY:-}" ] && [ "${1:-}" != "--ci
 fi
 
 echo "== 1. Building the installer from $example"
-"$build/native/devudo-build" "$example/vostrel.fs" --stub "$program" -o "$demo/inst-linux.exe"
+# The program that runs here may be the 64-bit test build (see above).
+allow=()
+[ "$program" = "$build/windows/app/devudo.exe" ] || allow=(--allow-pe32plus)
+"$build/native/devudo-build" "$example/vostrel.fs" "${allow[@]}" --stub "$program" -o "$demo/inst-linux.exe"
 cp "$program" "$demo/devudo.exe"
 wine_env run "$state" "$test_wine_arch" "$demo/devudo.exe" /build "$(winpath "$example/vostrel.fs")" \
     /out "$(winpath "$demo/inst-wine.exe")" | from_windows
