@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ zlib1g-dev googletest
+    cmake ninja-build ccache g++ zlib1g-dev googletest
     g++-mingw-w64-i686-posix mingw-w64-i686-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
     wine wine32:i386 wine64 fonts-wine
