@@ -53,6 +53,23 @@ bool ForEachEntry(const std::string& folder, Visit visit) {
 
 std::string StripFolderPath(const std::string& folder) { return TrimRightChars(folder, " \\"); }
 
+bool IsFolderEmpty(const std::string& folder) {
+    const std::string bare = TrimRightChars(folder, "\\");
+    WIN32_FIND_DATAA entry;
+    UniqueFindHandle find(FindFirstFileA((bare + "\\*.*").c_str(), &entry));
+    if (!find) return false;
+    do {
+        if (!IsDotEntry(entry.cFileName)) return false;
+    } while (FindNextFileA(find.Get(), &entry));
+    return true;
+}
+
+std::string ProgramFilePath() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, length <= MAX_PATH ? length : 0);
+}
+
 bool ForceDeleteFile(const std::string& path) {
     try {
         if (!FileExists(path)) return true;

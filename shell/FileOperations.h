@@ -39,4 +39,11 @@ bool CopyFileTo(const std::string& source, const std::string& target, bool overw
 // backslashes removed.
 std::string StripFolderPath(const std::string& folder);
 
+// Whether the folder (a trailing backslash is accepted) holds no entry; false
+// for a folder that cannot be read.
+bool IsFolderEmpty(const std::string& folder);
+
+// The full path of this process's program file.
+std::string ProgramFilePath();
+
 }  // namespace devudo

@@ -8,9 +8,11 @@ namespace devudo {
 const char* const kSectionProgramFolders = "[foldery programu]";
 const char* const kSectionProgramFiles = "[pliki programu]";
 const char* const kSectionRegistry = "[wpisy w rejestrze]";
+const char* const kSectionCreatedKeys = "[utworzone klucze rejestru]";
 const char* const kSectionDesktopLink = "[skrót na pulpicie]";
 const char* const kSectionStartFolder = "[folder menu Start]";
 const char* const kSectionStartFiles = "[pliki menu Start]";
+const char* const kSectionCreatedStartFolders = "[utworzone foldery menu Start]";
 const char* const kSectionCommands = "[komendy deinstalatora]";
 
 const char* const kUninstallKeyPrefix = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -88,8 +90,9 @@ std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& c
     };
     const Section sections[] = {
         {kSectionProgramFolders, Section::List}, {kSectionProgramFiles, Section::List},
-        {kSectionRegistry, Section::List},       {kSectionDesktopLink, Section::One},
-        {kSectionStartFolder, Section::One},     {kSectionStartFiles, Section::List},
+        {kSectionRegistry, Section::List},       {kSectionCreatedKeys, Section::List},
+        {kSectionDesktopLink, Section::One},     {kSectionStartFolder, Section::One},
+        {kSectionStartFiles, Section::List},     {kSectionCreatedStartFolders, Section::List},
         {kSectionCommands, Section::CurrentOnly},
     };
     std::vector<std::string> merged;

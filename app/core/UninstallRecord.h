@@ -11,9 +11,16 @@ namespace devudo {
 extern const char* const kSectionProgramFolders;  // "[foldery programu]"
 extern const char* const kSectionProgramFiles;    // "[pliki programu]"
 extern const char* const kSectionRegistry;        // "[wpisy w rejestrze]"
+// The keys above those of the registry section that the installation created,
+// outermost first; the uninstaller removes each only when it is empty by then.
+// Present only when there is one.
+extern const char* const kSectionCreatedKeys;     // "[utworzone klucze rejestru]"
 extern const char* const kSectionDesktopLink;     // "[skrót na pulpicie]"
 extern const char* const kSectionStartFolder;     // "[folder menu Start]"
 extern const char* const kSectionStartFiles;      // "[pliki menu Start]"
+// The Start-menu folders above the deepest one that the installation created,
+// outermost first; removed only when empty. Present only when there is one.
+extern const char* const kSectionCreatedStartFolders;  // "[utworzone foldery menu Start]"
 extern const char* const kSectionCommands;        // "[komendy deinstalatora]"
 
 // The key under HKEY_LOCAL_MACHINE at which the uninstaller is registered, less the title.

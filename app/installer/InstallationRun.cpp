@@ -332,6 +332,10 @@ void TInstallation::WriteRegistryEntries(PackageReader& reader) {
     TRegistryListAccess access(ownership_);
     for (const std::string& line : SplitRegistryList(text)) WriteRegistryEntry(line, access, record_);
     RecordRegistration();
+    if (!access.CreatedParentKeys.empty()) {
+        record_.Add(kSectionCreatedKeys);
+        for (const std::string& key : access.CreatedParentKeys) record_.Add(key);
+    }
 }
 
 void TInstallation::RecordRegistration() {
@@ -376,6 +380,14 @@ bool TInstallation::MakeStartMenuEntries() {
     for (const std::string& file : startMenuFiles_) {
         CreateFolderShortcut(deepest, file);
         record_.Add(deepest + ChangeFileExt(ExtractFileName(file), ".lnk"));
+    }
+    // The folders above the deepest that this run created go again when the
+    // uninstall leaves them empty; those that were there before stay.
+    std::vector<std::string> above = chain.created;
+    if (!above.empty() && above.back() == deepest) above.pop_back();
+    if (!above.empty()) {
+        record_.Add(kSectionCreatedStartFolders);
+        for (const std::string& folder : above) record_.Add(folder);
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/AnsiCase.h"
+
 namespace devudo {
 
 HKEY RegistryRootKey(TRegistryRoot root) {
@@ -25,6 +27,12 @@ std::vector<std::string> MissingLevels(const TRegistry& registry, const std::str
     return missing;
 }
 
+void AddOnce(std::vector<std::string>& list, const std::string& item) {
+    for (const std::string& present : list)
+        if (AnsiSameText(present, item)) return;
+    list.push_back(item);
+}
+
 }  // namespace
 
 void WriteRegistryEntry(const std::string& line, TRegistryListAccess& access, TUninstallRecord& record) {
@@ -41,8 +49,12 @@ void WriteRegistryEntry(const std::string& line, TRegistryListAccess& access, TU
 
     // A key that cannot be opened or created is not reported here: the write
     // below then fails and names the value.
-    if (registry.OpenKey(entry.SubKey, true))
+    if (registry.OpenKey(entry.SubKey, true)) {
         for (const std::string& level : missing) access.Ownership.AddCreatedKey(entry.Root, level);
+        // The line's own key is recorded below; the levels above it here.
+        for (size_t i = 0; i + 1 < missing.size(); ++i)
+            AddOnce(access.CreatedParentKeys, std::string(RegistryRootName(entry.Root)) + "\\" + missing[i]);
+    }
     if (entry.Type == TRegistryValueType::Dword)
         registry.WriteInteger(entry.ValueName, entry.DwordData);
     else

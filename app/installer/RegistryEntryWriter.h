@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/core/RegistryLine.h"
 #include "app/core/RegistryOwnership.h"
@@ -21,6 +22,10 @@ struct TRegistryListAccess {
     TRegistry Registry{HKEY_CURRENT_USER};
     TRegistryRoot RootInForce = TRegistryRoot::CurrentUser;
     TRegistryOwnership& Ownership;
+    // The levels above a line's key that the lines created, outermost first,
+    // each once ("HKEY_CURRENT_USER\Software\Tarvelo" for a new key
+    // "...\Tarvelo\Vostrel"): the record lists them for removal once empty.
+    std::vector<std::string> CreatedParentKeys;
 };
 
 // Writes the value of one line (after the placeholders were replaced): REG_DWORD

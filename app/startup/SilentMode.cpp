@@ -83,6 +83,10 @@ public:
     int LineCount() override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines_.at(static_cast<size_t>(index)) = text; }
+    int AppendLine(const std::string& text) override {
+        lines_.push_back(text);
+        return static_cast<int>(lines_.size()) - 1;
+    }
     void ShowLine(int) override {}
     void StepFinished(TStepOutcome outcome) override {
         if (outcome == TStepOutcome::Failed) failed_ = true;

@@ -37,4 +37,22 @@ TRemovalResult RemoveRecordedRegistryEntry(TRegistry& registry, const TRecordedR
     return result;
 }
 
+TRemovalResult RemoveKeyIfEmpty(const TRecordedRegistryEntry& entry) {
+    const std::string path = NormalizedKeyPath(entry.KeyPath);
+    if (entry.IsValue || path.empty()) return TRemovalResult::Missing;
+    const HKEY root = RegistryRootKey(entry.Root);
+    {
+        UniqueRegKey key;
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+            return TRemovalResult::Missing;
+        DWORD subkeys = 0, values = 0;
+        if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return TRemovalResult::Failed;
+        if (subkeys != 0 || values != 0) return TRemovalResult::Kept;
+    }
+    // RegDeleteKey refuses a key that has gained a subkey meanwhile.
+    return RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed : TRemovalResult::Failed;
+}
+
 }  // namespace devudo

@@ -2,15 +2,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/installer/CommandExecution.h"
+#include "app/uninstaller/ProgramRemoval.h"
 #include "app/uninstaller/RegistryRemoval.h"
 #include "app/core/RegistryOwnership.h"
 #include "app/core/UninstallRecord.h"
 #include "common/AnsiCase.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "shell/FileOperations.h"
 
 namespace devudo {
 
@@ -29,14 +32,19 @@ const char* const kNotFullPath = "pominięty: to nie jest pełna ścieżka";
 // While a file of the product is still there, its entry in the list of
 // installed programs stays, so the uninstaller can be run again.
 const char* const kRegistrationKept = "pozostawiony: nie wszystkie pliki usunięto";
+// What the installation created but now holds something else stays.
+const char* const kFolderKept = "pozostawiony: folder nie jest pusty";
+const char* const kKeyKept = "pozostawiony: klucz nie jest pusty";
+const char* const kUninstallerName = "deinst.exe";
 
 const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
 TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
 
 class TUninstallation {
 public:
-    TUninstallation(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs)
-        : title_(title), ui_(ui), commandPauseMs_(commandPauseMs) {}
+    TUninstallation(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs,
+                    const std::string& programPath)
+        : title_(title), ui_(ui), commandPauseMs_(commandPauseMs), programPath_(programPath) {}
 
     void Run() {
         RunCommands();
@@ -45,6 +53,14 @@ public:
         RemoveFiles(kSectionStartFiles, kLinkStep, false);
         RemoveStartMenuFolder();
         RemoveRegistryEntries();
+        // While a file of the product is left, its uninstaller and folders
+        // stay: the user runs the uninstaller again once the file is free.
+        if (!fileLeft_) {
+            RemoveOwnUninstaller();
+            RemoveEmptyFolders(kSectionProgramFolders);
+            RemoveEmptyFolders(kSectionCreatedStartFolders);
+            RemoveEmptyKeys();
+        }
         ui_.RunFinished();
     }
 
@@ -185,6 +201,69 @@ private:
         }
     }
 
+    // The uninstaller goes only when it is the one the installation wrote:
+    // named so, beside a program file of the record.
+    void RemoveOwnUninstaller() {
+        if (!AnsiSameText(ExtractFileName(programPath_), kUninstallerName)) return;
+        const std::string folder = ExtractFilePath(programPath_);
+        bool besideProgramFile = false;
+        for (const std::string& file : SectionEntries(Lines(), kSectionProgramFiles)) {
+            besideProgramFile = besideProgramFile || (file.size() > folder.size() &&
+                                                      AnsiSameText(file.substr(0, folder.size()), folder) &&
+                                                      file.find('\\', folder.size()) == std::string::npos);
+        }
+        if (!besideProgramFile || !IsFullWindowsPath(programPath_)) return;
+        const int index = ui_.AppendLine("> " + programPath_ + kFileStep.step);
+        Finish(index, ui_.Line(index), RemoveProgramFile(programPath_));
+        ui_.ShowLine(index);
+    }
+
+    // Folders the record lists as created by the installation, deepest first,
+    // each removed only when empty.
+    void RemoveEmptyFolders(const char* header) {
+        const std::vector<std::string> lines = Lines();
+        std::vector<int> entries = SectionEntryIndexes(lines, header);
+        std::stable_sort(entries.begin(), entries.end(), [&lines](int a, int b) {
+            return CountChar('\\', lines[static_cast<size_t>(a)]) > CountChar('\\', lines[static_cast<size_t>(b)]);
+        });
+        for (int index : entries) {
+            const std::string& entry = lines[static_cast<size_t>(index)];
+            const std::string marked = Mark(index, entry, kFolderStep.step);
+            if (RefuseRelative(index, marked, entry)) continue;
+            if (!FolderExists(entry))
+                FinishMissing(index, marked + kFolderStep.missing);
+            else if (!IsFolderEmpty(entry))
+                ui_.ReplaceLine(index, marked + kFolderKept);
+            else {
+                LeaveFolderIfCurrent(entry);
+                Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
+            }
+            ui_.ShowLine(index);
+        }
+    }
+
+    void RemoveEmptyKeys() {
+        const std::vector<std::string> lines = Lines();
+        std::vector<int> entries = SectionEntryIndexes(lines, kSectionCreatedKeys);
+        std::stable_sort(entries.begin(), entries.end(), [&lines](int a, int b) {
+            return CountChar('\\', lines[static_cast<size_t>(a)]) > CountChar('\\', lines[static_cast<size_t>(b)]);
+        });
+        for (int index : entries) {
+            const std::string& entry = lines[static_cast<size_t>(index)];
+            const std::string marked = Mark(index, entry, kRegistryStep.step);
+            // Every such entry names its root: the root in force never carries over.
+            TRegistryRoot root = TRegistryRoot::CurrentUser;
+            const TRemovalResult result = RemoveKeyIfEmpty(ResolveRecordedRegistryEntry(entry, root));
+            if (result == TRemovalResult::Missing)
+                FinishMissing(index, marked + kRegistryStep.missing);
+            else if (result == TRemovalResult::Kept)
+                ui_.ReplaceLine(index, marked + kKeyKept);
+            else
+                Finish(index, marked, result == TRemovalResult::Removed);
+            ui_.ShowLine(index);
+        }
+    }
+
     // The registration's key, or one of its values (recorded one by one when
     // the title is empty and the key is the list itself).
     bool IsOwnRegistration(const std::string& entry) const {
@@ -197,14 +276,16 @@ private:
     const std::string title_;
     IUninstallUi& ui_;
     const unsigned commandPauseMs_;
+    const std::string programPath_;
     bool fileLeft_ = false;
 };
 
 }  // namespace
 
-bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs) {
+bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs,
+                      const std::string& programPath) {
     if (!ui.Confirm("Odinstalować program " + title + " ?")) return false;
-    TUninstallation(title, ui, commandPauseMs).Run();
+    TUninstallation(title, ui, commandPauseMs, programPath.empty() ? ProgramFilePath() : programPath).Run();
     return true;
 }
 

@@ -21,6 +21,9 @@ public:
     virtual int LineCount() = 0;
     virtual std::string Line(int index) = 0;
     virtual void ReplaceLine(int index, const std::string& text) = 0;
+    // Adds a line after the last one (a step on something the record does not
+    // list, such as the uninstaller itself); returns its index.
+    virtual int AppendLine(const std::string& text) = 0;
     // Brings the line to the top of the view as far as it goes, then pumps
     // pending messages.
     virtual void ShowLine(int index) = 0;
@@ -36,7 +39,12 @@ constexpr unsigned kUninstallCommandPauseMs = 1000;
 
 // Asks "Odinstalować program " + title + " ?"; on yes runs the whole removal and
 // returns true, on no returns false with nothing changed.
+//
+// After the record's steps the run clears up after itself, when every program
+// file went: the uninstaller (programPath; empty for this process's own file)
+// when it is the one in the installation folder, then the folders and keys the
+// installation created that are empty by then, deepest first.
 bool ExecuteUninstall(const std::string& title, IUninstallUi& ui,
-                      unsigned commandPauseMs = kUninstallCommandPauseMs);
+                      unsigned commandPauseMs = kUninstallCommandPauseMs, const std::string& programPath = {});
 
 }  // namespace devudo

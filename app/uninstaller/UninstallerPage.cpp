@@ -41,6 +41,20 @@ public:
         SendMessageA(box, WM_HSCROLL, SB_LEFT, 0);
     }
 
+    int AppendLine(const std::string& text) override {
+        HWND box = form_.MemoOdinst;
+        const LRESULT end = GetWindowTextLengthA(box);
+        // The record text ends with a line break; a box that does not gets one
+        // first, so the new line stands on its own.
+        const std::string all = GetControlText(box);
+        const bool broken = all.empty() || (all.size() >= 2 && all.compare(all.size() - 2, 2, "\r\n") == 0);
+        const std::string added = (broken ? "" : "\r\n") + text + "\r\n";
+        SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+        SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+        lines_.push_back(text);
+        return static_cast<int>(lines_.size()) - 1;
+    }
+
     void ShowLine(int index) override { form_.ShowRecordLine(index); }
 
     void RunFinished() override {

@@ -182,6 +182,18 @@ check "the program is unchanged" cmp -s "$work/devudo.exe" "$program"
 drive_c="$state/prefix-$arch/drive_c"
 target="$drive_c/Skrypt Test"
 rm -rf "$target"
+mkdir -p "$target"
+# What the product may touch outside its folder: the user's and the machine's
+# Start menu, the data folders, the registry it writes and its registration.
+# Other tests use other names meanwhile; the designer keeps its data folder.
+product_traces() {
+    find "$drive_c/users" "$drive_c/ProgramData" \( -ipath '*/Programs/Tarvelo*' -o -ipath '*/Desktop/Vostrel.lnk' \
+        -o \( -ipath '*/AppData/*/Tarvelo/*' -a ! -ipath '*/Tarvelo/Devudo*' \) \) 2>/dev/null | sort
+    "$wine_env" exec "$state" "$arch" sh -c '"$WINELOADER" reg query "HKCU\\Software\\Tarvelo" /s;
+        "$WINELOADER" reg query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel" /s' 2>&1 |
+        tr -d '\r' | grep -v '^$'
+}
+product_traces >"$work/traces-before.txt"
 touch "$work/before-install"
 sleep 1
 run "$work/linux.exe" /S '/D=C:\Skrypt Test' >"$work/install.txt" 2>&1
@@ -218,11 +230,25 @@ check "silent uninstall exits 0" test $? -eq 0
 for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak; do
     check "removed $f" test ! -e "$installed/$f"
 done
-check "deinst.exe and the program folders stay" test -f "$installed/deinst.exe"
 for link in "${links[@]}"; do
     check "removed link ${link##*/}" test ! -e "$link"
 done
 check "the marked record lines are printed" grep -q "^> .* - usuwam plik ... OK" "$work/uninstall.txt"
+check "the removal of deinst.exe is printed" grep -q "^> C:.*deinst.exe - usuwam plik ... OK" "$work/uninstall.txt"
+check "the removal of the product's folders is printed" grep -q "^> C:.*Tarvelo.Vostrel.* - usuwam folder ... OK" "$work/uninstall.txt"
+# The uninstaller's file is deleted by a helper once the uninstaller has ended.
+gone_within() {  # seconds, path pattern
+    local i
+    for ((i = 0; i < $1 * 5; i++)); do
+        compgen -G "$2" >/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+check "the uninstaller's moved file is gone after it ended" gone_within 15 "$drive_c/users/*/AppData/Local/Temp/dvu*.tmp"
+check "the chosen folder stays, and nothing is in it" test -d "$target" -a -z "$(ls -A "$target")"
+product_traces >"$work/traces-after.txt"
+check "nothing of the product is left elsewhere" diff "$work/traces-before.txt" "$work/traces-after.txt"
 
 # A folder that cannot be created stops the silent installation.
 touch "$drive_c/zajete"

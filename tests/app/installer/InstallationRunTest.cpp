@@ -66,6 +66,10 @@ public:
     int LineCount() override { return static_cast<int>(lines.size()); }
     std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }
+    int AppendLine(const std::string& text) override {
+        lines.push_back(text);
+        return static_cast<int>(lines.size()) - 1;
+    }
     void ShowLine(int) override {}
     void RunFinished() override {}
     Strings lines;
@@ -242,7 +246,8 @@ TEST_F(InstallationRun, FilesShortcutsAndTheStartMenuFollowTheFlags) {
     const Strings tail(record.begin() + registry, record.end());
     EXPECT_EQ(tail, (Strings{"[wpisy w rejestrze]", UninstallKey(package_.Title), "[skrót na pulpicie]", desktopLink,
                              "[folder menu Start]", startFolder, "[pliki menu Start]", startFolder + "readme.lnk",
-                             startFolder + "empty.lnk", "[komendy deinstalatora]"}));
+                             startFolder + "empty.lnk", "[utworzone foldery menu Start]",
+                             SpecialFolderPath(CSIDL_PROGRAMS) + word_ + "\\", "[komendy deinstalatora]"}));
 }
 
 TEST_F(InstallationRun, PlaceholdersAreReplacedInRegistryLinesAndCommandLists) {
@@ -456,6 +461,34 @@ TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemove
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "added"), std::nullopt);
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "kept"), std::optional<std::string>("0"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
+}
+
+// The keys above a line's key and the Start-menu folders above the product's
+// that the run made are recorded, so that its uninstaller takes them away once
+// they are empty; what was there before is neither recorded nor removed.
+TEST_F(InstallationRun, KeysAndStartFoldersTheRunMadeGoAgainWithItsUninstall) {
+    const std::string key = "Software\\" + word_;
+    const std::string user = "HKEY_CURRENT_USER\\";
+    package_.RegistryText = user + key + "\\A\\B\\C=v=1\r\n" + user + key + "\\A\\D=v=1\r\n";
+    package_.MasterRoot = word_ + "\\Vostrel";
+    package_.Files = {PackageFile("a.txt", 1, "A")};
+    const std::string programs = SpecialFolderPath(CSIDL_PROGRAMS);
+    foldersToRemove_ = {programs + word_};
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui, false, true), End::Completed);
+    const std::string folder = chosen_ + "\\" + word_ + "\\Vostrel\\";
+    const Strings record = Record(folder);
+    EXPECT_EQ(SectionEntries(record, kSectionCreatedKeys), (Strings{user + key, user + key + "\\A", user + key + "\\A\\B"}));
+    EXPECT_EQ(SectionEntries(record, kSectionCreatedStartFolders), (Strings{programs + word_ + "\\"}));
+    ASSERT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key + "\\A\\D"));
+
+    RecordBox box(record);
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "deinst.exe"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Software"));
+    EXPECT_FALSE(IsFolder(programs + word_));
+    EXPECT_FALSE(IsFolder(chosen_ + "\\" + word_));
+    EXPECT_TRUE(IsFolder(chosen_));
 }
 
 TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {

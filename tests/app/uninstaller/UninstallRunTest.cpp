@@ -32,6 +32,10 @@ public:
         if (std::find(marked.begin(), marked.end(), index) == marked.end()) marked.push_back(index);
         lines.at(static_cast<size_t>(index)) = text;
     }
+    int AppendLine(const std::string& text) override {
+        lines.push_back(text);
+        return static_cast<int>(lines.size()) - 1;
+    }
     void ShowLine(int index) override { shown.push_back(index); }
     void RunFinished() override { finished = true; }
     void StepFinished(TStepOutcome outcome) override { outcomes.push_back(outcome); }
@@ -347,6 +351,126 @@ TEST_F(UninstallRun, ARelativeEntryAndARefusedKeyAreNeverActedOnAndCountAsFailed
               (std::vector<TStepOutcome>{TStepOutcome::Failed, TStepOutcome::Missing, TStepOutcome::Failed}));
     EXPECT_TRUE(IsFile(dir_ / "rel.txt"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key_ + "\\Locked", "v"), std::optional<std::string>("1"));
+}
+
+// Once every file is gone, what the installation made goes too: its own
+// uninstaller, then the folders it created, deepest first, and the registry
+// keys it created, each only when nothing else is in it.
+TEST_F(UninstallRun, WhatTheInstallationMadeGoesOnlyWhenNothingElseIsInIt) {
+    for (const char* folder : {"Tarvelo", "Tarvelo\\Bars", "Tarvelo\\Bars\\Word", "Kept", "menu", "menu\\Firma",
+                               "menu\\Firma\\Prog", "menu\\Other"})
+        MakeFolder(dir_ / folder);
+    WriteTextFile(dir_ / "Kept\\user.txt", "mine");
+    WriteTextFile(dir_ / "Tarvelo\\Bars\\Word\\app.exe", "A");
+    WriteTextFile(dir_ / "Tarvelo\\Bars\\Word\\deinst.exe", "U");
+    WriteTextFile(dir_ / "menu\\Firma\\Prog\\a.lnk", "L");
+    WriteTextFile(dir_ / "menu\\Other\\b.lnk", "someone else's");
+    SetRegString(HKEY_CURRENT_USER, key_ + "\\Made\\Deeper\\Leaf", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key_ + "\\Shared\\Leaf", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key_ + "\\Shared", "other", "1");
+
+    RecordLinesUi ui(Lines({
+        "[foldery programu]",
+        "<d>Tarvelo\\",
+        "<d>Tarvelo\\Bars\\",
+        "<d>Tarvelo\\Bars\\Word\\",
+        "<d>Kept\\",
+        "<d>Gone\\",
+        "[pliki programu]",
+        "<d>Tarvelo\\Bars\\Word\\app.exe",
+        "[wpisy w rejestrze]",
+        "HKEY_CURRENT_USER\\<k>\\Made\\Deeper\\Leaf",
+        "HKEY_CURRENT_USER\\<k>\\Shared\\Leaf",
+        "[utworzone klucze rejestru]",
+        "HKEY_CURRENT_USER\\<k>\\Made",
+        "HKEY_CURRENT_USER\\<k>\\Made\\Deeper",
+        "HKEY_CURRENT_USER\\<k>\\Shared",
+        "HKEY_CURRENT_USER\\<k>\\Vanished",
+        "[skrót na pulpicie]",
+        "[folder menu Start]",
+        "<d>menu\\Firma\\Prog\\",
+        "[pliki menu Start]",
+        "<d>menu\\Firma\\Prog\\a.lnk",
+        "[utworzone foldery menu Start]",
+        "<d>menu\\",
+        "<d>menu\\Firma\\",
+        "[komendy deinstalatora]",
+    }));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, dir_ / "Tarvelo\\Bars\\Word\\deinst.exe"));
+    EXPECT_EQ(ui.lines, Lines({
+        "[foldery programu]",
+        "> <d>Tarvelo\\ - usuwam folder ... OK",
+        "> <d>Tarvelo\\Bars\\ - usuwam folder ... OK",
+        "> <d>Tarvelo\\Bars\\Word\\ - usuwam folder ... OK",
+        "> <d>Kept\\ - usuwam folder ... pozostawiony: folder nie jest pusty",
+        "> <d>Gone\\ - usuwam folder ...  folder nie istnieje",
+        "[pliki programu]",
+        "> <d>Tarvelo\\Bars\\Word\\app.exe - usuwam plik ... OK",
+        "[wpisy w rejestrze]",
+        "> HKEY_CURRENT_USER\\<k>\\Made\\Deeper\\Leaf - usuwam wpis ... OK",
+        "> HKEY_CURRENT_USER\\<k>\\Shared\\Leaf - usuwam wpis ... OK",
+        "[utworzone klucze rejestru]",
+        "> HKEY_CURRENT_USER\\<k>\\Made - usuwam wpis ... OK",
+        "> HKEY_CURRENT_USER\\<k>\\Made\\Deeper - usuwam wpis ... OK",
+        "> HKEY_CURRENT_USER\\<k>\\Shared - usuwam wpis ... pozostawiony: klucz nie jest pusty",
+        "> HKEY_CURRENT_USER\\<k>\\Vanished - usuwam wpis ...  wpis nie istnieje",
+        "[skrót na pulpicie]",
+        "[folder menu Start]",
+        "> <d>menu\\Firma\\Prog\\ - usuwam folder ... OK",
+        "[pliki menu Start]",
+        "> <d>menu\\Firma\\Prog\\a.lnk - usuwam skrót ... OK",
+        "[utworzone foldery menu Start]",
+        "> <d>menu\\ - usuwam folder ... pozostawiony: folder nie jest pusty",
+        "> <d>menu\\Firma\\ - usuwam folder ... OK",
+        "[komendy deinstalatora]",
+        "> <d>Tarvelo\\Bars\\Word\\deinst.exe - usuwam plik ... OK",
+    }));
+    EXPECT_FALSE(IsFolder(dir_ / "Tarvelo"));
+    EXPECT_FALSE(IsFolder(dir_ / "menu\\Firma"));
+    EXPECT_TRUE(IsFile(dir_ / "Kept\\user.txt"));
+    EXPECT_TRUE(IsFile(dir_ / "menu\\Other\\b.lnk"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\Made"));
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key_ + "\\Shared", "other"), std::optional<std::string>("1"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key_));
+}
+
+// The uninstaller removes itself only as the installation wrote it: named
+// deinst.exe, beside a program file of the record, and only once every file
+// went; otherwise it and its folder stay for another run.
+TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothingStays) {
+    struct Case {
+        const char* name;
+        const char* program;
+        bool lockAFile;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"its own, all files gone", "P\\deinst.exe", false, true},
+        {"its own, a file left", "P\\deinst.exe", true, false},
+        {"another name", "P\\setup.exe", false, false},
+        {"not beside a program file", "P\\sub\\deinst.exe", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTreeQuietly(dir_ / "P");
+        MakeFolder(dir_ / "P");
+        MakeFolder(dir_ / "P\\sub");
+        WriteTextFile(dir_ / "P\\app.exe", "A");
+        WriteTextFile(dir_ / c.program, "U");
+        const Strings record = Lines({"[foldery programu]", "<d>P\\sub\\", "<d>P\\", "[pliki programu]", "<d>P\\app.exe",
+                                      "[komendy deinstalatora]"});
+        RecordLinesUi ui(record);
+        {
+            std::optional<LockedFile> locked;
+            if (c.lockAFile) locked.emplace(dir_ / "P\\app.exe");
+            EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, dir_ / c.program));
+        }
+        EXPECT_EQ(IsFile(dir_ / c.program), !c.removed);
+        EXPECT_EQ(IsFolder(dir_ / "P"), !c.removed);
+        EXPECT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u));
+        // With a file left, no folder is even looked at.
+        if (c.lockAFile) EXPECT_EQ(ui.lines[1], record[1]);
+    }
 }
 
 }  // namespace
