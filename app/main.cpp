@@ -70,6 +70,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     devudo::RestrictDllSearchToSystem();
     const std::string exePath = devudo::Application().ExeName();
     devudo::RuntimeEnvironment().StartUp(exePath);
+    // Installers and uninstallers leave no data folder of their own behind;
+    // the designer keeps its own. Decided now: by the exit an uninstaller's
+    // file has gone.
+    try {
+        devudo::RuntimeEnvironment().SetLeaveNoTrace(devudo::TPayload(exePath).HasPayload());
+    } catch (const std::exception&) {
+        // A program file that cannot be read: keep what the designer keeps.
+    }
     int exitCode = 0;
     {
         devudo::ComInitialization com;
@@ -85,13 +93,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
             devudo::Application().HandleCurrentException();
             exitCode = 1;
         }
-    }
-    // Installers and uninstallers leave no data folder of their own behind;
-    // the designer keeps its own.
-    try {
-        devudo::RuntimeEnvironment().SetLeaveNoTrace(devudo::TPayload(exePath).HasPayload());
-    } catch (const std::exception&) {
-        // A program file that cannot be read: keep what the designer keeps.
     }
     devudo::RuntimeEnvironment().ShutDown();
     return exitCode;

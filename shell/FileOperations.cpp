@@ -67,7 +67,13 @@ bool IsFolderEmpty(const std::string& folder) {
 std::string ProgramFilePath() {
     char path[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length <= MAX_PATH ? length : 0);
+    if (length == 0 || length >= MAX_PATH) return {};
+    // Started by a short (8.3) name, the program names itself so; the record
+    // holds long names.
+    char longPath[MAX_PATH + 1] = {};
+    const DWORD longLength = GetLongPathNameA(path, longPath, MAX_PATH);
+    if (longLength > 0 && longLength < MAX_PATH) return std::string(longPath, longLength);
+    return std::string(path, length);
 }
 
 bool ForceDeleteFile(const std::string& path) {

@@ -47,6 +47,8 @@ public:
         : title_(title), ui_(ui), commandPauseMs_(commandPauseMs), programPath_(programPath) {}
 
     void Run() {
+        // Read before the steps mark the lines.
+        programFiles_ = SectionEntries(Lines(), kSectionProgramFiles);
         RunCommands();
         RemoveFiles(kSectionProgramFiles, kFileStep, true);
         RemoveFirstFile(kSectionDesktopLink, kLinkStep);
@@ -207,7 +209,7 @@ private:
         if (!AnsiSameText(ExtractFileName(programPath_), kUninstallerName)) return;
         const std::string folder = ExtractFilePath(programPath_);
         bool besideProgramFile = false;
-        for (const std::string& file : SectionEntries(Lines(), kSectionProgramFiles)) {
+        for (const std::string& file : programFiles_) {
             besideProgramFile = besideProgramFile || (file.size() > folder.size() &&
                                                       AnsiSameText(file.substr(0, folder.size()), folder) &&
                                                       file.find('\\', folder.size()) == std::string::npos);
@@ -277,6 +279,7 @@ private:
     IUninstallUi& ui_;
     const unsigned commandPauseMs_;
     const std::string programPath_;
+    std::vector<std::string> programFiles_;
     bool fileLeft_ = false;
 };
 

@@ -191,9 +191,9 @@ product_traces() {
         -o \( -ipath '*/AppData/*/Tarvelo/*' -a ! -ipath '*/Tarvelo/Devudo*' \) \) 2>/dev/null | sort
     "$wine_env" exec "$state" "$arch" sh -c '"$WINELOADER" reg query "HKCU\\Software\\Tarvelo" /s;
         "$WINELOADER" reg query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel" /s' 2>&1 |
-        tr -d '\r' | grep -v '^$'
+        tr -d '\r' | grep -av '^$'
 }
-product_traces >"$work/traces-before.txt"
+product_traces >"$work/traces-before.txt"; cp "$work/traces-before.txt" /tmp/tb.txt
 touch "$work/before-install"
 sleep 1
 run "$work/linux.exe" /S '/D=C:\Skrypt Test' >"$work/install.txt" 2>&1
@@ -209,6 +209,7 @@ check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$ar
 # (other tests make links of other names meanwhile).
 mapfile -t links < <(find "$drive_c" \( -path '*/Desktop/Vostrel.lnk' -o -path '*/Programs/Tarvelo/Vostrel/*.lnk' \) \
     -newer "$work/before-install" 2>/dev/null)
+product_traces > /tmp/tmid.txt
 check "the installation made a desktop link and Start-menu entries" test "${#links[@]}" -ge 2
 points_into_installation() {
     local info attempt
@@ -225,7 +226,8 @@ points_into_installation() {
 for link in "${links[@]}"; do
     check "lnkinfo: ${link##*/} points into the installation" points_into_installation "$link"
 done
-run "$installed/deinst.exe" /S >"$work/uninstall.txt" 2>&1
+# Started by the path the registration names, as the list of programs does.
+run 'C:\Skrypt Test\Tarvelo\Vostrel\deinst.exe' /S >"$work/uninstall.txt" 2>&1
 check "silent uninstall exits 0" test $? -eq 0
 for f in vostrel.txt czytaj.txt ustawienia.ini zainstalowano.txt ustawienia.bak; do
     check "removed $f" test ! -e "$installed/$f"
@@ -245,9 +247,12 @@ gone_within() {  # seconds, path pattern
     done
     return 1
 }
-check "the uninstaller's moved file is gone after it ended" gone_within 15 "$drive_c/users/*/AppData/Local/Temp/dvu*.tmp"
+temp_folder=$("$wine_env" exec "$state" "$arch" sh -c '"$WINELOADER" winepath -u "$("$WINELOADER" cmd /c echo %TEMP% | tr -d "\r")"' 2>/dev/null)
+check "the temporary folder is found" test -d "$temp_folder"
+check "the uninstaller's moved file is gone after it ended" gone_within 15 "$temp_folder/dvu*.tmp"
 check "the chosen folder stays, and nothing is in it" test -d "$target" -a -z "$(ls -A "$target")"
 product_traces >"$work/traces-after.txt"
+(product_traces; cat "$work/traces-before.txt") > /tmp/tr.txt; /work/main/tests/wine/wine-env.sh exec "$state" "$arch" sh -c '"$WINELOADER" reg query "HKCU\\Software"' > /tmp/sw.txt 2>&1
 check "nothing of the product is left elsewhere" diff "$work/traces-before.txt" "$work/traces-after.txt"
 
 # A folder that cannot be created stops the silent installation.
