@@ -232,5 +232,21 @@ TEST(UninstallRecordMerge, OneEntrySectionsKeepTheCurrentEntryAndNothingEarlierM
     EXPECT_EQ(SectionEntries(merged, kSectionProgramFiles).size(), 4u);
 }
 
+// What an earlier installation created stays listed after a reinstall, which
+// finds it there and creates nothing, so the final uninstall still takes it.
+TEST(UninstallRecordMerge, CreatedKeysAndStartFoldersOfEitherInstallationAreKept) {
+    const Lines earlier = {"[foldery programu]", "[pliki programu]", "[wpisy w rejestrze]",
+                           "[utworzone klucze rejestru]", "HKEY_CURRENT_USER\\Software\\Tarvelo",
+                           "[skrót na pulpicie]", "[folder menu Start]", "C:\\M\\Tarvelo\\Vostrel\\",
+                           "[pliki menu Start]", "[utworzone foldery menu Start]", "C:\\M\\Tarvelo\\",
+                           "[komendy deinstalatora]"};
+    Lines current = earlier;
+    current.erase(current.begin() + 3, current.begin() + 5);  // the key existed at the reinstall
+    current.erase(current.end() - 3, current.end() - 1);      // and so did the folder
+    const Lines merged = MergeUninstallRecords(current, earlier);
+    EXPECT_EQ(merged, earlier);
+    EXPECT_EQ(MergeUninstallRecords(earlier, earlier), earlier);
+}
+
 }  // namespace
 }  // namespace devudo
