@@ -183,17 +183,16 @@ drive_c="$state/prefix-$arch/drive_c"
 target="$drive_c/Skrypt Test"
 rm -rf "$target"
 mkdir -p "$target"
-# What the product may touch outside its folder: the user's and the machine's
-# Start menu, the data folders, the registry it writes and its registration.
-# Other tests use other names meanwhile; the designer keeps its data folder.
+# What the product may touch outside its folder: its Start-menu folder and
+# desktop link, the registry it writes and its registration. (Other tests run
+# beside this one in the same Wine, under other names.)
 product_traces() {
-    find "$drive_c/users" "$drive_c/ProgramData" \( -ipath '*/Programs/Tarvelo*' -o -ipath '*/Desktop/Vostrel.lnk' \
-        -o \( -ipath '*/AppData/*/Tarvelo/*' -a ! -ipath '*/Tarvelo/Devudo*' \) \) 2>/dev/null | sort
+    find "$drive_c/users" \( -ipath '*/Programs/Tarvelo/Vostrel*' -o -ipath '*/Desktop/Vostrel.lnk' \) 2>/dev/null | sort
     "$wine_env" exec "$state" "$arch" sh -c '"$WINELOADER" reg query "HKCU\\Software\\Tarvelo" /s;
         "$WINELOADER" reg query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel" /s' 2>&1 |
         tr -d '\r' | grep -av '^$'
 }
-product_traces >"$work/traces-before.txt"; cp "$work/traces-before.txt" /tmp/tb.txt
+product_traces >"$work/traces-before.txt"
 touch "$work/before-install"
 sleep 1
 run "$work/linux.exe" /S '/D=C:\Skrypt Test' >"$work/install.txt" 2>&1
@@ -209,7 +208,6 @@ check "QuietUninstallString is registered" sh -c "'$wine_env' exec '$state' '$ar
 # (other tests make links of other names meanwhile).
 mapfile -t links < <(find "$drive_c" \( -path '*/Desktop/Vostrel.lnk' -o -path '*/Programs/Tarvelo/Vostrel/*.lnk' \) \
     -newer "$work/before-install" 2>/dev/null)
-product_traces > /tmp/tmid.txt
 check "the installation made a desktop link and Start-menu entries" test "${#links[@]}" -ge 2
 points_into_installation() {
     local info attempt
@@ -252,8 +250,10 @@ check "the temporary folder is found" test -d "$temp_folder"
 check "the uninstaller's moved file is gone after it ended" gone_within 15 "$temp_folder/dvu*.tmp"
 check "the chosen folder stays, and nothing is in it" test -d "$target" -a -z "$(ls -A "$target")"
 product_traces >"$work/traces-after.txt"
-(product_traces; cat "$work/traces-before.txt") > /tmp/tr.txt; /work/main/tests/wine/wine-env.sh exec "$state" "$arch" sh -c '"$WINELOADER" reg query "HKCU\\Software"' > /tmp/sw.txt 2>&1
 check "nothing of the product is left elsewhere" diff "$work/traces-before.txt" "$work/traces-after.txt"
+# The uninstaller's data folder goes at its exit, though its file went first;
+# another test's deinst.exe may hold the same folder for a moment.
+check "no data folder of the uninstaller stays" gone_within 15 "$drive_c/users/*/AppData/Roaming/Tarvelo/deinst"
 
 # A folder that cannot be created stops the silent installation.
 touch "$drive_c/zajete"

@@ -234,6 +234,8 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
         "HKEY_CLASSES_ROOT\\." + word,
         "HKEY_CURRENT_USER\\" + shared + "=added",
         "HKEY_LOCAL_MACHINE\\" + registration,
+        "[utworzone klucze rejestru]",
+        "HKEY_CURRENT_USER\\Software\\" + word,
         "[skrót na pulpicie]",
         desktopLink,
         "[folder menu Start]",
@@ -241,6 +243,8 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
         "[pliki menu Start]",
         startFolder + "readme.lnk",
         startFolder + "pomoc.lnk",
+        "[utworzone foldery menu Start]",
+        programs + word + "\\",
         "[komendy deinstalatora]",
         "DEL | " + folder + "created.txt",
         "open | " + folder + "nothing.xyz",
@@ -268,14 +272,14 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
         const auto mark = [&](size_t index, const std::string& step, const std::string& result) {
             marked[index] = "> " + record[index] + step + result;
         };
+        for (size_t i : {1, 2, 20, 25}) mark(i, " - usuwam folder ... ", "OK");
         for (size_t i : {4, 5, 6, 7}) mark(i, " - usuwam plik ... ", "OK");
-        for (size_t i : {9, 10, 11, 12, 13, 14}) mark(i, " - usuwam wpis ... ", "OK");
-        mark(16, " - usuwam skrót ... ", "OK");
-        mark(18, " - usuwam folder ... ", "OK");
-        mark(20, " - usuwam skrót ... ", "OK");
-        mark(21, " - usuwam skrót ... ", "OK");
-        mark(23, " ... ", "OK");
-        mark(24, " ... ", "niepowodzenie");
+        for (size_t i : {9, 10, 11, 12, 13, 14, 16}) mark(i, " - usuwam wpis ... ", "OK");
+        for (size_t i : {18, 22, 23}) mark(i, " - usuwam skrót ... ", "OK");
+        mark(27, " ... ", "OK");
+        mark(28, " ... ", "niepowodzenie");
+        // The uninstaller itself goes last, on a line of its own.
+        marked.push_back("> " + uninstaller + " - usuwam plik ... OK");
         EXPECT_EQ(remover.Text(IDC_MEMOODINST), Joined(marked, "\r\n") + "\r\n");
         remover.Click(IDC_BUTTON2);
         EXPECT_TRUE(remover.WaitForExit());
@@ -292,12 +296,14 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
     EXPECT_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, "." + word));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, registration));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, shared, "added"), std::nullopt);
-    // Stays: the program folders, the uninstaller, the folder above the Start-menu
-    // folder, and the key that existed before with the value it had.
-    EXPECT_TRUE(IsFolder(chosen + "\\" + word));
-    EXPECT_TRUE(IsFolder(folder));
-    EXPECT_TRUE(IsFile(uninstaller));
-    EXPECT_TRUE(IsFolder(programs + word));
+    // Gone as well, once empty: the uninstaller, the folders and the key the
+    // installation created. Stays: the folder the user chose, and the key that
+    // existed before with the value it had.
+    EXPECT_FALSE(IsFile(uninstaller));
+    EXPECT_FALSE(IsFolder(chosen + "\\" + word));
+    EXPECT_FALSE(IsFolder(programs + word));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\" + word));
+    EXPECT_TRUE(IsFolder(chosen));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, shared, "keep"), std::optional<std::string>("new"));
 }
 
