@@ -90,8 +90,8 @@ struct TAssemblyOptions {
     TProgramCopier Copy = CopyProgramFile;
     TAssemblyProgress Progress;
     TAssemblyBytes Bytes;
-    // Asked before every listed file, after every block of one and before the
-    // finished file is moved into place; true stops the build there with
+    // Asked before anything is written, before every listed file, after every
+    // block of one and before the finished file is moved into place; true stops the build there with
     // EBuildCancelled, the output left as it was.
     std::function<bool()> CancelRequested;
     bool ProgramMayBePe32Plus = false;  // see InstallerProgramFault
