@@ -86,3 +86,7 @@
 // Page "Koniec".
 #define IDC_SBSAVE 1570
 #define IDC_SBSAVETOPAYLOAD 1571
+// The build's progress window.
+#define IDC_BUILDPROGRESSLINE 1580
+#define IDC_BUILDPROGRESSBAR 1581
+#define IDC_BUILDCANCEL 1582

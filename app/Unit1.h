@@ -123,6 +123,10 @@ public:
     void SBWczytajRGClick();
     void LoadDefinition(const std::string& path);
     void SBSaveToPayloadClick();
+    // Heard on the packing thread of "Utwórz instalkę" at each of its check
+    // points (before each file, after each block read): tests hold the build
+    // there to watch its window.
+    std::function<void()> BuildCheckPoint;
     void SBAssocClick();
     // Brings designer page index (0 "Start" .. 5 "Koniec") forward, as a
     // click on its tab does.

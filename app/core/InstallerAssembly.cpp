@@ -77,7 +77,8 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows) {
     return JoinLinesCrLf(lines);
 }
 
-void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition, const TAssemblyProgress& progress) {
+void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition, const TAssemblyProgress& progress,
+                            const TAssemblyBytes& bytes) {
     writer.WriteInt32(kInstallerPackageKind);
     writer.WriteText(definition.Title);
     writer.WriteText(definition.MasterRoot);
@@ -87,16 +88,33 @@ void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition
     const int32_t count = FileCount(definition.Files);
     writer.WriteInt32(count);
     int index = 0;
+    int64_t before = 0;  // bytes of the files already packed
     for (const TFileEntry& file : definition.Files) {
         const std::string name = StoredFileName(file.Path);
         if (progress) progress(++index, count, name);
         writer.WriteText(name);
         writer.WriteInt32(file.Marked ? 1 : 0);
-        writer.WriteFileBlob(file.Path);
+        int64_t read = 0;
+        writer.WriteFileBlob(file.Path, [&](int64_t done) {
+            read = done;
+            if (bytes) bytes(before + done);
+        });
+        before += read;
     }
     writer.WriteBlob(PackageRegistryText(definition.RegistryRows));
     writer.WriteBlob(definition.Commands);
     writer.WriteBlob(definition.UninstallCommands);
+}
+
+int64_t ListedFileBytes(const TDefinition& definition) {
+    int64_t total = 0;
+    for (const TFileEntry& file : definition.Files) {
+        try {
+            total += FileStream(file.Path, FileStream::Access::Read).Size();
+        } catch (const Exception&) {
+        }
+    }
+    return total;
 }
 
 bool CopyProgramFile(const std::string& programPath, const std::string& outputPath) {
@@ -158,6 +176,10 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
     RequireOutputFolder(outputPath);
     // Replacing an input would destroy it, whichever path names it.
     RefuseOutputOverInput(outputPath, programPath, definition, options.OtherInputs);
+    auto checkPoint = [&options] {
+        if (options.CancelRequested && options.CancelRequested()) throw EBuildCancelled();
+    };
+    checkPoint();
 
     // The installer grows in a file of its own and takes the output's place
     // only when complete, so a failure leaves an older file as it was.
@@ -181,9 +203,19 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
         // Files are deflated on every core, the package still written in order.
         TBlobPipeline pipeline(appender.Out());
         PackageWriter writer(appender.Out(), pipeline);
-        WriteDefinitionPackage(writer, definition, options.Progress);
+        WriteDefinitionPackage(
+            writer, definition,
+            [&](int index, int count, const std::string& name) {
+                checkPoint();
+                if (options.Progress) options.Progress(index, count, name);
+            },
+            [&](int64_t bytesRead) {
+                if (options.Bytes) options.Bytes(bytesRead);
+                checkPoint();
+            });
         pipeline.Finish();
         appender.Commit();
+        checkPoint();
         MoveIntoPlace(scratch, outputPath);
     } catch (const EInOutError& error) {
         RemoveFileQuietly(scratch);

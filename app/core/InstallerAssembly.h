@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/Definition.h"
+#include "common/Errors.h"
 #include "container/PackageWriter.h"
 
 namespace devudo {
@@ -38,8 +39,22 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows);
 // progress, when set, hears of every listed file just before its bytes are
 // compressed: its place (from 1), the count and its stored name.
 using TAssemblyProgress = std::function<void(int index, int count, const std::string& storedName)>;
+// bytes, when set, hears after every block read from a listed file how many
+// bytes of the listed files have been read so far.
+using TAssemblyBytes = std::function<void(int64_t bytesRead)>;
 void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition,
-                            const TAssemblyProgress& progress = {});
+                            const TAssemblyProgress& progress = {}, const TAssemblyBytes& bytes = {});
+
+// The bytes of the listed files as they stand now: what a build of the
+// definition will read from them. A file that cannot be opened counts 0 (the
+// build itself reports it).
+int64_t ListedFileBytes(const TDefinition& definition);
+
+// A build stopped at a check point because whoever watches it asked so.
+class EBuildCancelled : public Exception {
+public:
+    EBuildCancelled() : Exception("Przerwano tworzenie instalki") {}
+};
 
 // Copies the program file to a new file beside the output (which the copier
 // replaces); false when it could not. A missing source may also end the
@@ -74,6 +89,11 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& pro
 struct TAssemblyOptions {
     TProgramCopier Copy = CopyProgramFile;
     TAssemblyProgress Progress;
+    TAssemblyBytes Bytes;
+    // Asked before anything is written, before every listed file, after every
+    // block of one and before the finished file is moved into place; true stops the build there with
+    // EBuildCancelled, the output left as it was.
+    std::function<bool()> CancelRequested;
     bool ProgramMayBePe32Plus = false;  // see InstallerProgramFault
     std::vector<TBuildInput> OtherInputs;
 };

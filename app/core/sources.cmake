@@ -1,6 +1,7 @@
 # The portable halves of the roles: uninstall record, line grammars, definition sets, assembly.
 set(DEVUDO_APP_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BuildProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BuildTally.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineBuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionSet.cpp

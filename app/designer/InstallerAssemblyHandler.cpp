@@ -1,12 +1,14 @@
 // "Utwórz instalkę": the designer's definition built into an installer, a copy
 // of this program with the package appended (see app/core/InstallerAssembly.h).
-#include <optional>
-
-#include "app/ui/Application.h"
+// The packing runs on a thread of its own under the progress window, so the
+// designer is not frozen however large the files; "Anuluj" stops it.
 #include "app/Unit1.h"
+#include "app/core/BuildTally.h"
 #include "app/core/DesignerNames.h"
 #include "app/core/InstallerAssembly.h"
+#include "app/designer/BuildProgressWindow.h"
 #include "common/FileSystem.h"
+#include "common/Stream.h"
 #include "dialogs/mojeDialog.h"
 #include "shell/FileDialogs.h"
 #include "shell/FileOperations.h"
@@ -15,14 +17,17 @@ namespace devudo {
 
 namespace {
 
-// The hourglass over the whole application while it stands.
-class BusyCursor {
+// The program is copied on the packing thread, where no box may be shown: a
+// missing one is reported from the designer's thread once the build is over.
+class EMissingProgram : public Exception {
 public:
-    BusyCursor() { Application().SetBusyCursor(true); }
-    ~BusyCursor() { Application().SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
+    explicit EMissingProgram(const std::string& path) : Exception("Plik nie istnieje: " + path) {}
 };
+
+bool CopyProgram(const std::string& program, const std::string& target) {
+    if (!FileExists(program)) throw EMissingProgram(program);
+    return CopyFileTo(program, target, true);
+}
 
 }  // namespace
 
@@ -32,24 +37,32 @@ void TForm1::SBSaveToPayloadClick() {
     // The running program never writes over itself, by whichever name it is
     // chosen; that choice ends here silently.
     if (output.empty() || IsProgramPath(output, ExePath()) || IsSameFile(output, ExePath())) return;
-    TDefinition definition = DefinitionFromControls();
-    {
-        // The hourglass stands from the end of the copy until the installer
-        // is in place, whichever way that ends.
-        std::optional<BusyCursor> busy;
-        // CopyFileTo reports a missing program itself and ends the click; a
-        // copy that fails otherwise stops the build with an error naming the
-        // output. The installer is made beside the output and replaces it
-        // only when complete: any failure leaves an older file as it was.
-        TAssemblyOptions options;
-        options.Copy = [&busy](const std::string& program, const std::string& target) {
-            bool copied = CopyFileTo(program, target, true);
-            busy.emplace();
-            return copied;
+    const TDefinition definition = DefinitionFromControls();
+    const std::string program = ExePath();
+    // A copy that fails otherwise stops the build with an error naming the
+    // output. The installer is made beside the output and replaces it only
+    // when complete: any failure or a cancel leaves an older file as it was.
+    TAssemblyOptions options;
+    options.Copy = CopyProgram;
+    // The program is this one, which may be a 64-bit build made for tests.
+    options.ProgramMayBePe32Plus = true;
+    if (BuildCheckPoint) {
+        options.CancelRequested = [hook = BuildCheckPoint] {
+            hook();
+            return false;
         };
-        // The program is this one, which may be a 64-bit build made for tests.
-        options.ProgramMayBePe32Plus = true;
-        AssembleInstaller(definition, ExePath(), output, options);
+    }
+    TBuildTally tally;
+    try {
+        TBuildProgressWindow::Run(Handle(), FormFont(), tally, [&] {
+            // The files' sizes are taken here too: a slow folder does not hold the window.
+            tally.Watch(definition, options);
+            AssembleInstaller(definition, program, output, options);
+        });
+    } catch (const EBuildCancelled&) {
+        return;  // asked for: nothing more to say
+    } catch (const EMissingProgram& missing) {
+        ShowError(missing.what());
     }
     ShowTimedNotice("Wykonano", 0.5);
 }

@@ -131,12 +131,22 @@ const MessageSeen& ErrorBoxAnswer::Join() {
     return seen_;
 }
 
+const MessageSeen& ErrorBoxAnswer::Finish() {
+    seen_.seen = watcher_->Finish();
+    return seen_;
+}
+
 NoticeWatcher::NoticeWatcher(DWORD processId, DWORD timeoutMs) {
     watcher_ = std::make_unique<WindowWatcher>(kTimedNoticeClassName, nullptr, [](HWND) {}, processId, timeoutMs);
 }
 
 const MessageSeen& NoticeWatcher::Join() {
     seen_.seen = watcher_->Join();
+    return seen_;
+}
+
+const MessageSeen& NoticeWatcher::Finish() {
+    seen_.seen = watcher_->Finish();
     return seen_;
 }
 

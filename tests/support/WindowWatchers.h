@@ -89,6 +89,8 @@ class ErrorBoxAnswer {
 public:
     explicit ErrorBoxAnswer(DWORD processId = GetCurrentProcessId(), DWORD timeoutMs = 15000);
     const MessageSeen& Join();
+    // For when the action has returned: see WindowWatcher::Finish.
+    const MessageSeen& Finish();
 
 private:
     MessageSeen seen_;
@@ -100,6 +102,9 @@ class NoticeWatcher {
 public:
     explicit NoticeWatcher(DWORD processId = GetCurrentProcessId(), DWORD timeoutMs = 15000);
     const MessageSeen& Join();
+    // For when the action has returned: the notice stands for a while before
+    // it returns, so one it showed has been seen by then.
+    const MessageSeen& Finish();
 
 private:
     MessageSeen seen_;

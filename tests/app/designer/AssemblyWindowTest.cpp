@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <commctrl.h>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,123 @@ TEST(AssemblyWindow, ACopyThatCannotBeMadeStopsWithAnErrorNamingTheOutput) {
     ASSERT_TRUE(built.error.seen);
     EXPECT_NE(built.error.text.find(output), std::string::npos) << built.error.text;
     EXPECT_EQ(FileToString(output), "stary plik") << "nothing is appended to the old file";
+}
+
+
+// What the progress window showed while the build was held.
+struct ProgressSeen {
+    std::string caption, line, button;
+    int position = -1;
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
+    bool cancelTaken = false;
+};
+
+// A build held at one of its check points shows the progress window over the
+// disabled designer; "Anuluj" stops it with no output, no file of its own and
+// no message, and the designer builds again afterwards.
+TEST(AssemblyWindow, TheProgressWindowShowsTheBuildAndItsCancelLeavesNothing) {
+    DesignerWindow designer;
+    const std::string& dir = designer.Folder();
+    // Blocks are read 512 KiB at a time: two, two and one, 2,5 MB in all.
+    const std::string first(1 << 20, 'a'), second(1 << 20, 'b'), third(1 << 19, 'c');
+    StringToFile(first, dir + "a.bin");
+    StringToFile(second, dir + "b.bin");
+    StringToFile(third, dir + "c.bin");
+    AddEntry(designer, dir + "a.bin", false);
+    AddEntry(designer, dir + "b.bin", false);
+    AddEntry(designer, dir + "c.bin", true);
+    const std::string output = dir + "wynik.exe";
+    const std::vector<std::string> before = FolderNames(dir);
+
+    // Held at the fourth check point (the start, the first file, its first
+    // block, its second block) until the window has been looked at.
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(release, nullptr);
+    std::atomic<int> checks{0};
+    designer.Form().BuildCheckPoint = [&] {
+        if (++checks == 4) WaitForSingleObject(release, 20000);
+    };
+    ProgressSeen seen;
+    const std::string expectedLine = "plik 1 z 3, 1,0 MB z 2,5 MB";
+    WindowWatcher progress(
+        "TBuildProgressWindow", {},
+        [&](HWND window) {
+            HWND line = FindControl(window, IDC_BUILDPROGRESSLINE);
+            HWND bar = FindControl(window, IDC_BUILDPROGRESSBAR);
+            HWND cancel = FindControl(window, IDC_BUILDCANCEL);
+            WaitUntil([&] { return ControlText(line) == expectedLine; }, 5000);
+            seen.caption = WindowText(window);
+            seen.line = ControlText(line);
+            seen.button = ControlText(cancel);
+            seen.position = static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0));
+            seen.owner = GetWindow(window, GW_OWNER);
+            seen.ownerEnabled = IsWindowEnabled(designer.Window()) != FALSE;
+            SaveScreenshot(window, "designer-build-progress");
+            PostMessageA(cancel, BM_CLICK, 0, 0);
+            seen.cancelTaken = WaitUntil([&] { return !IsWindowEnabled(cancel); }, 5000);
+            SetEvent(release);
+        });
+    FileDialogAnswer answer(output);
+    NoticeWatcher notice(GetCurrentProcessId(), 30000);
+    ErrorBoxAnswer error(GetCurrentProcessId(), 30000);
+    SendMessageA(designer.Control(IDC_SBSAVETOPAYLOAD), BM_CLICK, 0, 0);
+    SetEvent(release);  // whatever the watcher managed
+    ASSERT_TRUE(progress.Join()) << "no progress window";
+    CloseHandle(release);
+    // The click has returned: a notice or a box it showed has come and gone.
+    const bool dialogSeen = answer.Join().seen;
+    const bool noticeSeen = notice.Finish().seen;
+    const MessageSeen errorSeen = error.Finish();
+
+    EXPECT_EQ(seen.caption, "Tworzenie instalki");
+    EXPECT_EQ(seen.line, expectedLine);
+    EXPECT_EQ(seen.position, 400) << "the bar goes by bytes";
+    EXPECT_EQ(seen.button, "Anuluj");
+    EXPECT_EQ(seen.owner, designer.Window());
+    EXPECT_FALSE(seen.ownerEnabled) << "the designer waits while the build runs";
+    EXPECT_TRUE(seen.cancelTaken) << "\"Anuluj\" was not taken";
+
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(checks, 4) << "the build stopped at the check point after the cancel";
+    EXPECT_FALSE(noticeSeen) << "a cancelled build says nothing";
+    EXPECT_FALSE(errorSeen.seen) << errorSeen.text;
+    EXPECT_FALSE(FileExists(output));
+    EXPECT_EQ(FolderNames(dir), before) << "no new file stays behind";
+    EXPECT_TRUE(IsWindowEnabled(designer.Window()));
+    EXPECT_EQ(FindTopWindow(GetCurrentProcessId(), "TBuildProgressWindow"), nullptr);
+
+    // Let go, the same build runs to its end.
+    designer.Form().BuildCheckPoint = nullptr;
+    ASSERT_TRUE(Build(designer, output).notice);
+    TInstallerPackage package = ReadInstaller(output);
+    ASSERT_EQ(package.Files.size(), 3u);
+    EXPECT_TRUE(package.Files[0].Contents == first);
+    EXPECT_TRUE(package.Files[1].Contents == second);
+    EXPECT_TRUE(package.Files[2].Contents == third);
+    EXPECT_TRUE(IsWindowEnabled(designer.Window()));
+}
+
+
+// The program file gone: the copy, made on the packing thread, leaves the
+// message to the designer's thread once the build is over; nothing stays.
+TEST(AssemblyWindow, AMissingProgramIsReportedAfterTheBuildAndLeavesNothing) {
+    DesignerWindow designer;
+    ASSERT_TRUE(DeleteFileA(designer.Program().c_str()));
+    const std::string output = designer.Folder() + "inst.exe";
+    const std::vector<std::string> before = FolderNames(designer.Folder());
+    FileDialogAnswer answer(output);
+    MessageFormAnswer message(kMessageFormOk);
+    NoticeWatcher notice;
+    SendMessageA(designer.Control(IDC_SBSAVETOPAYLOAD), BM_CLICK, 0, 0);
+    EXPECT_TRUE(answer.Join().seen);
+    const MessageSeen& seen = message.Finish();
+    ASSERT_TRUE(seen.seen) << "no message";
+    EXPECT_EQ(seen.text, "Plik nie istnieje: " + designer.Program());
+    EXPECT_FALSE(notice.Finish().seen) << "\"Wykonano\" is not shown";
+    EXPECT_FALSE(FileExists(output));
+    EXPECT_EQ(FolderNames(designer.Folder()), before) << "no new file stays behind";
+    EXPECT_TRUE(IsWindowEnabled(designer.Window()));
 }
 
 }  // namespace
