@@ -4,6 +4,7 @@
 
 #include "app/installer/BackgroundPackageCheck.h"
 #include "app/ui/Application.h"
+#include "app/ui/Dpi.h"
 #include "app/ControlIds.h"
 #include "common/Errors.h"
 
@@ -19,13 +20,14 @@ const char* const kDesignTitle = "Tarvelo Vostrel";
 constexpr ControlPlace kMainButton{328, 176, 75, 25};
 constexpr ControlPlace kRightButton{420, 176, 75, 25};
 
+// Heights in pixels at 96 DPI, scaled to the screen's like every place.
 HFONT CreateFormFont() {
-    return CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontA(Scaled(-11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
 }
 
 HFONT CreateTitleFont() {
-    return CreateFontA(-32, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontA(Scaled(-32), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Verdana");
 }
 
@@ -38,7 +40,8 @@ HWND CreateRichEdit(HWND parent, int id, ControlPlace place, HFONT font) {
     HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, className, "",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
                                        ES_AUTOVSCROLL,
-                                   place.x, place.y, place.width, place.height, parent,
+                                   Scaled(place.x), Scaled(place.y), Scaled(place.width), Scaled(place.height),
+                                   parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                                    nullptr);
     if (control == nullptr) throw Exception("Nie można utworzyć pola licencji");
@@ -52,9 +55,10 @@ TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments)
     : exePath_(exePath), arguments_(std::move(arguments)), formFont_(CreateFormFont()), titleFont_(CreateTitleFont()) {
     RegisterWindowClass(kFormClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                         LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
-    CreateHandle(WS_EX_CONTROLPARENT, kFormClass, kDesignCaption,
-                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                 CW_USEDEFAULT, kWidth, kHeight, Application().Handle());
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    const SIZE size = ScaledWindowSize(kWidth, kHeight, style, WS_EX_CONTROLPARENT);
+    CreateHandle(WS_EX_CONTROLPARENT, kFormClass, kDesignCaption, style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
+                 size.cy, Application().Handle());
     Application().SetMainWindow(Handle());
     CreateControls();
     try {
@@ -77,19 +81,22 @@ void TForm1::CreateControls() {
 
     RECT client;
     GetClientRect(form, &client);
-    Panel1 = std::make_unique<TBannerPanel>(*this, form, IDC_PANEL1, 0, 0, client.right, kBannerHeight);
-    LTytul = CreateWindowExA(0, "STATIC", kDesignTitle, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 8, 20, 501,
-                             38, Panel1->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)),
+    Panel1 = std::make_unique<TBannerPanel>(*this, form, IDC_PANEL1,
+                                            ScreenPlace{0, 0, client.right, Scaled(kBannerHeight)});
+    const ScreenPlace title = ToScreen({8, 20, 501, 38});
+    LTytul = CreateWindowExA(0, "STATIC", kDesignTitle, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, title.x,
+                             title.y, title.width, title.height, Panel1->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)),
                              GetModuleHandleA(nullptr), nullptr);
     SendMessageA(LTytul, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.Get()), FALSE);
 
     // The pages, stacked; the last one created is in front until start-up
     // brings another forward.
-    Panel0 = std::make_unique<TPanel>(*this, form, IDC_PANEL0, 0, kBannerHeight, kPageWidth, kPageHeight);
-    PanelDeinst = std::make_unique<TPanel>(*this, form, IDC_PANELDEINST, 0, kBannerHeight, kPageWidth, kPageHeight);
-    PanelInst = std::make_unique<TPanel>(*this, form, IDC_PANELINST, 0, kBannerHeight, kPageWidth, kPageHeight);
-    PanelKonf = std::make_unique<TPanel>(*this, form, IDC_PANELKONF, 0, kBannerHeight, kPageWidth, kPageHeight);
-    PanelLic = std::make_unique<TPanel>(*this, form, IDC_PANELLIC, 0, kBannerHeight, kPageWidth, kPageHeight);
+    const ScreenPlace pageArea = ToScreen({0, kBannerHeight, kPageWidth, kPageHeight});
+    Panel0 = std::make_unique<TPanel>(*this, form, IDC_PANEL0, pageArea);
+    PanelDeinst = std::make_unique<TPanel>(*this, form, IDC_PANELDEINST, pageArea);
+    PanelInst = std::make_unique<TPanel>(*this, form, IDC_PANELINST, pageArea);
+    PanelKonf = std::make_unique<TPanel>(*this, form, IDC_PANELKONF, pageArea);
+    PanelLic = std::make_unique<TPanel>(*this, form, IDC_PANELLIC, pageArea);
     CreateDesignerPages();
     CreateUninstallerPage();
     CreateProgressPage();
@@ -136,7 +143,9 @@ void TForm1::CreateProgressPage() {
     memoInst = CreateMemo(page, IDC_MEMOINST, {8, 28, 497, 133}, font,
                           ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
     // On the buttons' row, left of "Anuluj" / "Zakończ", in line with their middle.
-    ProgressInst = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 8, 180, 400, 17, page,
+    const ScreenPlace bar = ToScreen({8, 180, 400, 17});
+    ProgressInst = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, bar.x, bar.y, bar.width, bar.height,
+                                   page,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESSINST)),
                                    GetModuleHandleA(nullptr), nullptr);
     SendMessageA(ProgressInst, PBM_SETRANGE32, 0, kInstallProgressScale);

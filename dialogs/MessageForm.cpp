@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/Application.h"
+#include "app/ui/Dpi.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
 #include "dialogs/ClipboardText.h"
@@ -171,6 +172,7 @@ void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButto
     const LPCSTR icon = KindIcon(kind);
     measures.icon = icon != nullptr;
     measures.rightToLeft = rightToLeft;
+    measures.iconSize = Scaled(kDialogIconSize);
     const MessageFormLayout layout = LayOutMessageForm(measures);
 
     RECT frame = {0, 0, layout.clientWidth, layout.clientHeight};

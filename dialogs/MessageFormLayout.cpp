@@ -43,9 +43,9 @@ MessageFormLayout LayOutMessageForm(const MessageFormMeasures& measures) {
     int blockWidth = measures.text.cx;
     int blockHeight = measures.text.cy;
     if (measures.icon) {
-        blockWidth += kDialogIconSize + m.horizontalSpacing;
-        blockHeight = std::max(blockHeight, kDialogIconSize);
-        layout.image = {m.horizontalMargin, m.verticalMargin, kDialogIconSize, kDialogIconSize};
+        blockWidth += measures.iconSize + m.horizontalSpacing;
+        blockHeight = std::max(blockHeight, measures.iconSize);
+        layout.image = {m.horizontalMargin, m.verticalMargin, measures.iconSize, measures.iconSize};
     }
 
     const int buttonCount = static_cast<int>(measures.buttonWidths.size());

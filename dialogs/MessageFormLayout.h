@@ -57,6 +57,7 @@ struct MessageFormMeasures {
     bool icon = false;          // the kind shows an icon
     std::vector<int> buttonWidths;  // asked for by the dialog's buttons, left to right
     bool rightToLeft = false;
+    int iconSize = kDialogIconSize;  // the icon's side on this screen (it grows with the DPI)
 };
 
 struct MessageFormLayout {

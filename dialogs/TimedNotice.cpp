@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app/ui/Application.h"
+#include "app/ui/Dpi.h"
 #include "app/ui/Window.h"
 #include "common/TextUtils.h"
 #include "dialogs/mojeDialog.h"
@@ -99,7 +100,8 @@ private:
         if (lines > 1)
             for (int i = 1; i <= lines; ++i) width = std::max(width, TextWidth(dc.Get(), GetToken(i, text_, '\r')));
         if (width == 0) width = TextWidth(dc.Get(), text_);
-        return SIZE{width + kNoticeExtraWidth, lines * TextHeight(dc.Get(), text_) + kNoticeExtraHeight};
+        return SIZE{width + Scaled(kNoticeExtraWidth),
+                    lines * TextHeight(dc.Get(), text_) + Scaled(kNoticeExtraHeight)};
     }
 
     std::string text_;

@@ -8,8 +8,10 @@ source "$(dirname "$0")/common.sh"
 bash "$root/scripts/install-deps.sh"
 
 # The private Wines (prefix, display, server; the second display's own for the
-# window tests that run beside the first's) are made while the build runs.
-wine_states=("$test_windows_build/wine" "$test_windows_build/wine-2")
+# window tests that run beside the first's; a third whose display has 144 DPI)
+# are made while the build runs.
+wine_states=("$test_windows_build/wine" "$test_windows_build/wine-2" "$test_windows_build/wine-dpi144")
+state_dpi() { case "$1" in *-dpi144) echo 144 ;; *) echo 96 ;; esac; }
 stop_wine() {
     local state
     for state in "${wine_states[@]}"; do "$root/tests/wine/wine-env.sh" stop "$state" || true; done
@@ -18,7 +20,8 @@ trap stop_wine EXIT
 starting=()
 for state in "${wine_states[@]}"; do
     mkdir -p "$state"
-    "$root/tests/wine/wine-env.sh" start "$state" "$test_wine_arch" >>"$state/start.log" 2>&1 &
+    DEVUDO_WINE_LOGPIXELS=$(state_dpi "$state") \
+        "$root/tests/wine/wine-env.sh" start "$state" "$test_wine_arch" >>"$state/start.log" 2>&1 &
     starting+=($!)
 done
 bash "$root/scripts/build.sh"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/ui/Dpi.h"
 #include "common/Errors.h"
 #include "shell/WinHandles.h"
 
@@ -14,10 +15,11 @@ namespace devudo {
 namespace {
 
 const char* const kFrameClass = "TCheckListFrame";
-constexpr int kBoxSize = 13;
-constexpr int kBoxMargin = 2;
+// The check box of an entry, in the screen's pixels.
+int BoxSize() { return Scaled(13); }
+int BoxMargin() { return Scaled(2); }
 // Left edge of an entry's text; everything left of it belongs to the box.
-constexpr int kTextLeft = kBoxMargin + kBoxSize + 4;
+int TextLeft() { return BoxMargin() + BoxSize() + Scaled(4); }
 
 int FontHeight(HFONT font) {
     WindowDC screen(nullptr);
@@ -29,8 +31,10 @@ int FontHeight(HFONT font) {
 
 }  // namespace
 
-TCheckListBox::TCheckListBox(HWND parent, int frameId, int listId, ControlPlace place, HFONT font) : font_(font) {
-    entryHeight_ = std::max(FontHeight(font) + 3, kBoxSize + 3);
+TCheckListBox::TCheckListBox(HWND parent, int frameId, int listId, ControlPlace designPlace, HFONT font)
+    : font_(font) {
+    entryHeight_ = std::max(FontHeight(font) + Scaled(3), BoxSize() + Scaled(3));
+    const ScreenPlace place = ToScreen(designPlace);
     RegisterWindowClass(kFrameClass, 0, nullptr);
     CreateHandle(WS_EX_CONTROLPARENT, kFrameClass, "", WS_CHILD | WS_VISIBLE, place.x, place.y, place.width,
                  place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(frameId)));
@@ -137,7 +141,7 @@ bool TCheckListBox::HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam
         int index = EntryAt(point);
         if (index < 0) return true;
         Select(index);
-        if (point.x < kTextLeft) {
+        if (point.x < TextLeft()) {
             Toggle(index);
             return true;
         }
@@ -152,7 +156,7 @@ bool TCheckListBox::HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam
         int index = EntryAt(point);
         if (index >= 0) {
             Select(index);
-            if (point.x < kTextLeft) {
+            if (point.x < TextLeft()) {
                 Toggle(index);
                 return true;
             }
@@ -210,12 +214,12 @@ void TCheckListBox::DrawEntry(const DRAWITEMSTRUCT& item) {
     bool selected = (item.itemState & ODS_SELECTED) != 0;
     FillRect(dc, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
-    int top = area.top + (area.bottom - area.top - kBoxSize) / 2;
-    RECT box{area.left + kBoxMargin, top, area.left + kBoxMargin + kBoxSize, top + kBoxSize};
+    int top = area.top + (area.bottom - area.top - BoxSize()) / 2;
+    RECT box{area.left + BoxMargin(), top, area.left + BoxMargin() + BoxSize(), top + BoxSize()};
     DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (Checked(index) ? DFCS_CHECKED : 0));
 
     RECT textArea = area;
-    textArea.left += kTextLeft;
+    textArea.left += TextLeft();
     std::string text = Text(index);
     {
         SelectedObject selectedFont(dc, font_);

@@ -7,6 +7,7 @@
 
 #include "app/ControlIds.h"
 #include "app/Unit1.h"
+#include "app/ui/Dpi.h"
 #include "common/Errors.h"
 #include "shell/WinHandles.h"
 
@@ -18,15 +19,20 @@ const char* const kPageTitles[] = {"Start", "Licencja", "Pliki", "Rejestr", "Kom
 constexpr int kPageCount = 6;
 
 // The small "---", "X" and "><" buttons: flat and outside the tab order.
-HWND CreateSpeedButton(HWND page, int id, const std::string& caption, ControlPlace place, HFONT font) {
-    HWND button = CreateButton(page, id, caption, place, font, false);
+HWND CreateSpeedButtonInPixels(HWND page, int id, const std::string& caption, ScreenPlace place, HFONT font) {
+    HWND button = CreateButtonInPixels(page, id, caption, place, font, false);
     SetWindowLongA(button, GWL_STYLE, GetWindowLongA(button, GWL_STYLE) | BS_FLAT);
     return button;
 }
 
+HWND CreateSpeedButton(HWND page, int id, const std::string& caption, ControlPlace place, HFONT font) {
+    return CreateSpeedButtonInPixels(page, id, caption, ToScreen(place), font);
+}
+
 // A label of the given width whose lines wrap at blanks; its height is
 // what the wrapped text needs.
-HWND CreateWrappedLabel(HWND page, int id, const std::string& text, ControlPlace place, HFONT font) {
+HWND CreateWrappedLabel(HWND page, int id, const std::string& text, ControlPlace designPlace, HFONT font) {
+    const ScreenPlace place = ToScreen(designPlace);
     RECT area{0, 0, place.width, 0};
     {
         WindowDC dc(page);
@@ -54,8 +60,8 @@ HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD 
 void TForm1::CreateDesignerPages() {
     HFONT font = FormFont();
     PageControl1 = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 4, 4,
-                                   kPageWidth - 8, kPageHeight - 8, Panel0->Handle(),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, Scaled(4),
+                                   Scaled(4), Scaled(kPageWidth - 8), Scaled(kPageHeight - 8), Panel0->Handle(),
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGECONTROL1)),
                                    GetModuleHandleA(nullptr), nullptr);
     if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
@@ -70,8 +76,9 @@ void TForm1::CreateDesignerPages() {
     GetClientRect(PageControl1, &area);
     SendMessageA(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     auto makePage = [&](int id) {
-        return std::make_unique<TPanel>(*this, PageControl1, id, area.left, area.top, area.right - area.left,
-                                        area.bottom - area.top);
+        return std::make_unique<TPanel>(
+            *this, PageControl1, id,
+            ScreenPlace{area.left, area.top, area.right - area.left, area.bottom - area.top});
     };
     TSStart = makePage(IDC_TSSTART);
     TSLic = makePage(IDC_TSLIC);
@@ -128,10 +135,13 @@ void TForm1::CreateDesignerFilesPage() {
     RECT rootArea, shortcutArea;
     GetClientRect(rootCaption, &rootArea);
     GetClientRect(shortcutCaption, &shortcutArea);
-    int editLeft = 224 + std::max(rootArea.right, shortcutArea.right) + 6;
-    EMasterRoot = CreateEdit(page, IDC_EMASTERROOT, {editLeft, 2, 495 - editLeft, 21}, font);
+    // The captions are measured in the screen's pixels.
+    int editLeft = Scaled(224) + std::max(rootArea.right, shortcutArea.right) + Scaled(6);
+    int editWidth = Scaled(495) - editLeft;
+    EMasterRoot =
+        CreateEditInPixels(page, IDC_EMASTERROOT, ScreenPlace{editLeft, Scaled(2), editWidth, Scaled(21)}, font);
     SetControlText(EMasterRoot, "Tarvelo\\Vostrel");
-    Esh = CreateEdit(page, IDC_ESH, {editLeft, 26, 495 - editLeft, 21}, font);
+    Esh = CreateEditInPixels(page, IDC_ESH, ScreenPlace{editLeft, Scaled(26), editWidth, Scaled(21)}, font);
     SetControlText(Esh, "Vostrel");
     FileList = std::make_unique<TCheckListBox>(page, IDC_LBFILESFRAME, IDC_LBFILES, ControlPlace{12, 54, 457, 140},
                                                font);
@@ -154,16 +164,21 @@ void TForm1::CreateDesignerRegistryPage() {
     RECT captionArea, pageArea;
     GetClientRect(rgCaption, &captionArea);
     GetClientRect(page, &pageArea);
-    int gridTop = 2 + captionArea.bottom + 4;
-    int gridWidth = TValueListEditor::kKeyColumnWidth + TValueListEditor::kValueColumnWidth +
-                    2 * TValueListEditor::kGridLineWidth + GetSystemMetrics(SM_CXVSCROLL) +
+    // In the screen's pixels: the caption is measured, the scroll bar and
+    // edges are the system's.
+    int gridTop = Scaled(2) + captionArea.bottom + Scaled(4);
+    int gridWidth = TValueListEditor::ScaledGridWidth() + GetSystemMetrics(SM_CXVSCROLL) +
                     2 * GetSystemMetrics(SM_CXEDGE);
-    RegistryGrid = std::make_unique<TValueListEditor>(page, IDC_VLEREG, IDC_VLEREGEDITOR,
-                                                      ControlPlace{12, gridTop, gridWidth, pageArea.bottom - gridTop - 4}, font);
+    RegistryGrid = std::make_unique<TValueListEditor>(
+        page, IDC_VLEREG, IDC_VLEREGEDITOR,
+        ScreenPlace{Scaled(12), gridTop, gridWidth, pageArea.bottom - gridTop - Scaled(4)}, font);
     VLEreg = RegistryGrid->Handle();
-    SBWczytajRG = CreateSpeedButton(page, IDC_SBWCZYTAJRG, "---", {gridWidth + 16, gridTop, 23, 22}, font);
+    const int buttonLeft = Scaled(12) + gridWidth + Scaled(4);
+    SBWczytajRG = CreateSpeedButtonInPixels(page, IDC_SBWCZYTAJRG, "---",
+                                            ScreenPlace{buttonLeft, gridTop, Scaled(23), Scaled(22)}, font);
     AddHint(SBWczytajRG, "Otwórz spis wpisów rejestru ...");
-    SBClearRG = CreateSpeedButton(page, IDC_SBCLEARRG, "X", {gridWidth + 16, gridTop + 26, 23, 22}, font);
+    SBClearRG = CreateSpeedButtonInPixels(page, IDC_SBCLEARRG, "X",
+                                          ScreenPlace{buttonLeft, gridTop + Scaled(26), Scaled(23), Scaled(22)}, font);
     AddHint(SBClearRG, "Wyczyść");
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/ui/Dpi.h"
 #include "common/Errors.h"
 
 namespace devudo {
@@ -17,15 +18,23 @@ constexpr int kTextMargin = 2;
 bool ControlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 void DrawCellText(HDC dc, const std::string& text, RECT area) {
-    area.left += kTextMargin;
-    area.right -= kTextMargin;
+    area.left += Scaled(kTextMargin);
+    area.right -= Scaled(kTextMargin);
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 }  // namespace
 
-TValueListEditor::TValueListEditor(HWND parent, int id, int editorId, ControlPlace place, HFONT font) : font_(font) {
+int TValueListEditor::ScaledGridWidth() {
+    return Scaled(kKeyColumnWidth) + Scaled(kValueColumnWidth) + 2 * kGridLineWidth;
+}
+
+TValueListEditor::TValueListEditor(HWND parent, int id, int editorId, ScreenPlace place, HFONT font)
+    : font_(font),
+      keyColumnWidth_(Scaled(kKeyColumnWidth)),
+      valueColumnWidth_(Scaled(kValueColumnWidth)),
+      rowHeight_(Scaled(kRowHeight)) {
     RegisterWindowClass(kGridClass, CS_DBLCLKS, nullptr);
     CreateHandle(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, kGridClass, "",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, place.x, place.y, place.width,
@@ -157,7 +166,7 @@ void TValueListEditor::EndEdit(bool keep, bool takeFocus) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-int TValueListEditor::ColumnLeft(int column) const { return column == 0 ? 0 : kKeyColumnWidth + kGridLineWidth; }
+int TValueListEditor::ColumnLeft(int column) const { return column == 0 ? 0 : keyColumnWidth_ + kGridLineWidth; }
 
 int TValueListEditor::VisibleRows() const {
     RECT client;
@@ -171,12 +180,12 @@ RECT TValueListEditor::CellRect(int row, int column) const {
     cell.left = ColumnLeft(column);
     cell.right = cell.left + ColumnWidth(column);
     cell.top = (row - topRow_ + 1) * RowPitch();
-    cell.bottom = cell.top + kRowHeight;
+    cell.bottom = cell.top + rowHeight_;
     return cell;
 }
 
 bool TValueListEditor::HitTest(POINT point, int& row, int& column) const {
-    if (point.y < RowPitch() || point.x < 0 || point.x >= ColumnLeft(1) + kValueColumnWidth) return false;
+    if (point.y < RowPitch() || point.x < 0 || point.x >= ColumnLeft(1) + valueColumnWidth_) return false;
     row = topRow_ + point.y / RowPitch() - 1;
     column = point.x < ColumnLeft(1) ? 0 : 1;
     return row < RowCount();
@@ -303,24 +312,24 @@ void TValueListEditor::Paint(HDC dc) {
     HBRUSH lines = GetSysColorBrush(COLOR_BTNFACE);
     HBRUSH fixedLines = GetSysColorBrush(COLOR_BTNSHADOW);
     bool focused = GetFocus() == Handle();
-    int right = ColumnLeft(1) + kValueColumnWidth;
+    int right = ColumnLeft(1) + valueColumnWidth_;
 
     for (int column = 0; column < 2; ++column) {
-        RECT title{ColumnLeft(column), 0, ColumnLeft(column) + ColumnWidth(column), kRowHeight};
+        RECT title{ColumnLeft(column), 0, ColumnLeft(column) + ColumnWidth(column), rowHeight_};
         FillRect(dc, &title, GetSysColorBrush(COLOR_BTNFACE));
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         DrawCellText(dc, kColumnTitles[column], title);
-        RECT lineRight{title.right, 0, title.right + kGridLineWidth, kRowHeight + kGridLineWidth};
+        RECT lineRight{title.right, 0, title.right + kGridLineWidth, rowHeight_ + kGridLineWidth};
         FillRect(dc, &lineRight, fixedLines);
     }
-    RECT titleLine{0, kRowHeight, right, kRowHeight + kGridLineWidth};
+    RECT titleLine{0, rowHeight_, right, rowHeight_ + kGridLineWidth};
     FillRect(dc, &titleLine, fixedLines);
 
     int visible = VisibleRows() + 1;  // a partly visible row at the bottom too
     for (int row = topRow_; row < RowCount() && row < topRow_ + visible; ++row) {
         int top = (row - topRow_ + 1) * RowPitch();
         for (int column = 0; column < 2; ++column) {
-            RECT cell{ColumnLeft(column), top, ColumnLeft(column) + ColumnWidth(column), top + kRowHeight};
+            RECT cell{ColumnLeft(column), top, ColumnLeft(column) + ColumnWidth(column), top + rowHeight_};
             bool current = row == currentRow_ && column == currentColumn_ && focused && !editing_;
             if (current) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -329,7 +338,7 @@ void TValueListEditor::Paint(HDC dc) {
             FillRect(dc, &lineRight, lines);
             if (current) DrawFocusRect(dc, &cell);
         }
-        RECT lineBelow{0, top + kRowHeight, right, top + RowPitch()};
+        RECT lineBelow{0, top + rowHeight_, right, top + RowPitch()};
         FillRect(dc, &lineBelow, lines);
     }
     SetBkMode(dc, oldMode);

@@ -31,12 +31,16 @@ namespace devudo {
 
 class TValueListEditor : public TWindow {
 public:
+    // In design pixels (96 DPI); the grid draws them scaled to the screen's.
     static constexpr int kKeyColumnWidth = 263;
     static constexpr int kValueColumnWidth = 179;
     static constexpr int kRowHeight = 16;
+    // Lines stay one pixel wide at any DPI.
     static constexpr int kGridLineWidth = 1;
+    // The width of both columns with their lines, in the screen's pixels.
+    static int ScaledGridWidth();
 
-    TValueListEditor(HWND parent, int id, int editorId, ControlPlace place, HFONT font);
+    TValueListEditor(HWND parent, int id, int editorId, ScreenPlace place, HFONT font);
     ~TValueListEditor() override;
 
     // The rows, an open editor's text included once it is kept.
@@ -63,9 +67,9 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    int RowPitch() const { return kRowHeight + kGridLineWidth; }
+    int RowPitch() const { return rowHeight_ + kGridLineWidth; }
     int ColumnLeft(int column) const;
-    int ColumnWidth(int column) const { return column == 0 ? kKeyColumnWidth : kValueColumnWidth; }
+    int ColumnWidth(int column) const { return column == 0 ? keyColumnWidth_ : valueColumnWidth_; }
     int VisibleRows() const;
     bool HitTest(POINT point, int& row, int& column) const;
     void SetCell(int row, int column, const std::string& text);
@@ -81,6 +85,10 @@ private:
     bool HandleEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     HFONT font_;
+    // Column widths and row height in the screen's pixels.
+    int keyColumnWidth_;
+    int valueColumnWidth_;
+    int rowHeight_;
     HWND editor_ = nullptr;
     std::unique_ptr<TControlHook> editorHook_;
     std::vector<TRegistryRow> rows_;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/ui/Dpi.h"
 #include "common/Errors.h"
 
 namespace devudo {
@@ -12,7 +13,7 @@ namespace {
 const char* const kPanelClass = "TPanel";
 
 HWND CreateChild(const char* className, HWND parent, int id, const std::string& text, DWORD style,
-                 ControlPlace place, HFONT font, DWORD exStyle = 0) {
+                 ScreenPlace place, HFONT font, DWORD exStyle = 0) {
     HWND control = CreateWindowExA(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.x, place.y,
                                    place.width, place.height, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
@@ -32,11 +33,11 @@ SIZE MeasureText(HFONT font, const std::string& text) {
 
 }  // namespace
 
-TPanel::TPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height, COLORREF color)
+TPanel::TPanel(TWindow& handlerWindow, HWND parent, int id, ScreenPlace place, COLORREF color)
     : handlerWindow_(handlerWindow), brush_(CreateSolidBrush(color)) {
     RegisterWindowClass(kPanelClass, 0, nullptr);
-    CreateHandle(WS_EX_CONTROLPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height,
-                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    CreateHandle(WS_EX_CONTROLPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, place.x, place.y,
+                 place.width, place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
 void TPanel::BringToFront() {
@@ -67,8 +68,8 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-TBannerPanel::TBannerPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height)
-    : TPanel(handlerWindow, parent, id, x, y, width, height, RGB(190, 227, 172)) {}
+TBannerPanel::TBannerPanel(TWindow& handlerWindow, HWND parent, int id, ScreenPlace place)
+    : TPanel(handlerWindow, parent, id, place, RGB(190, 227, 172)) {}
 
 void TBannerPanel::LoadPicture(const std::string& bmpBytes) {
     const size_t fileHeaderSize = sizeof(BITMAPFILEHEADER);
@@ -110,26 +111,32 @@ LRESULT TBannerPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     return TPanel::HandleMessage(message, wParam, lParam);
 }
 
-HWND CreateLabel(HWND parent, int id, const std::string& text, int x, int y, HFONT font) {
-    SIZE size = MeasureText(font, text);
-    return CreateChild("STATIC", parent, id, text, SS_LEFT | SS_NOPREFIX, {x, y, size.cx, size.cy}, font);
+ScreenPlace ToScreen(ControlPlace place) {
+    return ScreenPlace{Scaled(place.x), Scaled(place.y), Scaled(place.width), Scaled(place.height)};
 }
 
-HWND CreateButton(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font, bool tabStop) {
+HWND CreateLabel(HWND parent, int id, const std::string& text, int x, int y, HFONT font) {
+    SIZE size = MeasureText(font, text);
+    return CreateChild("STATIC", parent, id, text, SS_LEFT | SS_NOPREFIX, {Scaled(x), Scaled(y), size.cx, size.cy},
+                       font);
+}
+
+HWND CreateButtonInPixels(HWND parent, int id, const std::string& caption, ScreenPlace place, HFONT font,
+                          bool tabStop) {
     return CreateChild("BUTTON", parent, id, caption, BS_PUSHBUTTON | (tabStop ? WS_TABSTOP : 0), place, font);
 }
 
 HWND CreateCheckBox(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font) {
-    return CreateChild("BUTTON", parent, id, caption, BS_AUTOCHECKBOX | WS_TABSTOP, place, font);
+    return CreateChild("BUTTON", parent, id, caption, BS_AUTOCHECKBOX | WS_TABSTOP, ToScreen(place), font);
 }
 
-HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle) {
+HWND CreateEditInPixels(HWND parent, int id, ScreenPlace place, HFONT font, DWORD extraStyle) {
     return CreateChild("EDIT", parent, id, "", ES_AUTOHSCROLL | WS_TABSTOP | extraStyle, place, font,
                        WS_EX_CLIENTEDGE);
 }
 
 HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle) {
-    return CreateChild("EDIT", parent, id, "", ES_MULTILINE | WS_TABSTOP | extraStyle, place, font,
+    return CreateChild("EDIT", parent, id, "", ES_MULTILINE | WS_TABSTOP | extraStyle, ToScreen(place), font,
                        WS_EX_CLIENTEDGE);
 }
 

@@ -10,11 +10,22 @@
 
 namespace devudo {
 
+// A place in the design's pixels (at 96 DPI), as the pages are drawn.
+struct ControlPlace {
+    int x, y, width, height;
+};
+// A place in the screen's pixels: a design place scaled to the screen's DPI,
+// or one worked out from measured text and system metrics.
+struct ScreenPlace {
+    int x, y, width, height;
+};
+ScreenPlace ToScreen(ControlPlace place);
+
 // A panel without bevel that hosts controls. Notifications of its controls go
 // to the window that owns the handlers (the main window).
 class TPanel : public TWindow {
 public:
-    TPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height,
+    TPanel(TWindow& handlerWindow, HWND parent, int id, ScreenPlace place,
            COLORREF color = GetSysColor(COLOR_BTNFACE));
     // Brings the panel in front of its siblings (they all stay visible).
     void BringToFront();
@@ -32,7 +43,7 @@ private:
 // drawn transparently on top.
 class TBannerPanel : public TPanel {
 public:
-    TBannerPanel(TWindow& handlerWindow, HWND parent, int id, int x, int y, int width, int height);
+    TBannerPanel(TWindow& handlerWindow, HWND parent, int id, ScreenPlace place);
     // Loads a Windows bitmap file (BMP bytes); throws when they are not one.
     void LoadPicture(const std::string& bmpBytes);
 
@@ -46,16 +57,23 @@ private:
     int pictureHeight_ = 0;
 };
 
+
 // Factories. Every control gets the given font; focusable ones are tab stops
-// unless told otherwise, in the order they are created.
-struct ControlPlace {
-    int x, y, width, height;
-};
+// unless told otherwise, in the order they are created. Design places are
+// scaled to the screen's DPI here.
+// A label as large as its text in the font; (x, y) in design pixels.
 HWND CreateLabel(HWND parent, int id, const std::string& text, int x, int y, HFONT font);
-HWND CreateButton(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font,
-                  bool tabStop = true);
+HWND CreateButtonInPixels(HWND parent, int id, const std::string& caption, ScreenPlace place, HFONT font,
+                          bool tabStop = true);
+inline HWND CreateButton(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font,
+                         bool tabStop = true) {
+    return CreateButtonInPixels(parent, id, caption, ToScreen(place), font, tabStop);
+}
 HWND CreateCheckBox(HWND parent, int id, const std::string& caption, ControlPlace place, HFONT font);
-HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle = 0);
+HWND CreateEditInPixels(HWND parent, int id, ScreenPlace place, HFONT font, DWORD extraStyle = 0);
+inline HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle = 0) {
+    return CreateEditInPixels(parent, id, ToScreen(place), font, extraStyle);
+}
 // A multi-line text box; extraStyle adds the scroll bars, read-only or wrapping.
 HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle);
 

@@ -101,6 +101,10 @@ TEST(MessageFormLayoutRules, BlockAndButtonsForFontsOfSeveralSizes) {
         // Without buttons the room for them stays below the block.
         {"no buttons", {{7, 16}, {50, 13}, true, {}, false},
          100 + 28, 112, 88, {14, 16, 32, 32}, {64, 16, 50, 13}, {}},
+        // A screen of 144 DPI: a font of 10 x 24 (margins 20/24, spacing 25/30,
+        // buttons 125 x 42) and a 48-pixel icon, which sets the block's height.
+        {"a larger screen's icon", {{10, 24}, {225, 20}, true, {35}, false, 48},
+         225 + 48 + 25 + 40, 48 + 42 + 30 + 48, 125, {20, 24, 48, 48}, {93, 24, 225, 20}, {{106, 102, 125, 42}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

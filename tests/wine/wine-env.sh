@@ -8,6 +8,8 @@
 #   wine-env.sh stop  STATE             end wineserver and Xvfb
 #
 # ARCH is win32 or win64. The prefix's code page is 1250 (LC_ALL=pl_PL.UTF-8).
+# DEVUDO_WINE_LOGPIXELS=N (start and run alike) gives the state's display N
+# dots per inch instead of 96; keep such a state apart from the 96-DPI ones.
 set -euo pipefail
 
 cmd=${1:?command}; state=${2:?state folder}
@@ -47,6 +49,31 @@ server_running() {
 
 log() { echo "$*" >>"$state/env.log"; }
 
+# The DPI the caller asks for, and whether the prefix has it (no fork: the
+# fast path asks too).
+wanted_dpi=${DEVUDO_WINE_LOGPIXELS:-96}
+prefix_has_dpi() {
+    local dpi=96
+    [ -f "$WINEPREFIX/.devudo-logpixels" ] && read -r dpi <"$WINEPREFIX/.devudo-logpixels"
+    [ "$dpi" = "$wanted_dpi" ]
+}
+
+# Wine takes the display's DPI from LogPixels when its server starts: the
+# server is ended so that the next program meets the new value.
+set_dpi() {
+    local key
+    prefix_has_dpi && return
+    log "LogPixels $wanted_dpi in $WINEPREFIX"
+    for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+        timeout 60 $W "$WINELOADER" reg add "$key" /v LogPixels /t REG_DWORD /d "$wanted_dpi" /f \
+            </dev/null >>"$state/env.log" 2>&1
+    done
+    timeout 60 wineserver -k </dev/null >>"$state/env.log" 2>&1 || true
+    timeout 60 wineserver -w </dev/null >>"$state/env.log" 2>&1 || true
+    rm -f "$state/socket-$WINEARCH"
+    echo "$wanted_dpi" >"$WINEPREFIX/.devudo-logpixels"
+}
+
 start_display() {
     if [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null && [ -s "$state/display" ]; then
         return
@@ -78,6 +105,7 @@ ensure_started() {
         timeout 60 wineserver -w </dev/null >>"$state/env.log" 2>&1 || true
         touch "$WINEPREFIX/.devudo-ready"
     fi
+    set_dpi
     # A persistent wineserver, its output away from the caller's pipes; started
     # once, then found again by its socket.
     if ! server_running; then
@@ -90,6 +118,7 @@ ensure_started() {
 fast_path_ready() {
     local pid socket display
     [ -f "$WINEPREFIX/.devudo-ready" ] && [ -f "$state/socket-$WINEARCH" ] && [ -f "$state/xvfb.pid" ] || return 1
+    prefix_has_dpi || return 1
     read -r pid <"$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null || return 1
     read -r socket <"$state/socket-$WINEARCH" && [ -S "$socket" ] || return 1
     read -r display <"$state/display" || return 1
