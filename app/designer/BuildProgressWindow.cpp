@@ -10,6 +10,7 @@
 
 #include "app/ControlIds.h"
 #include "app/ui/Controls.h"
+#include "app/ui/Dpi.h"
 
 namespace devudo {
 
@@ -84,7 +85,7 @@ TBuildProgressWindow::TBuildProgressWindow(HWND owner, HFONT font, TBuildTally& 
     RegisterWindowClass(kClassName);
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
-    RECT frame = {0, 0, kClientWidth, kClientHeight};
+    RECT frame = {0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
@@ -96,11 +97,12 @@ TBuildProgressWindow::TBuildProgressWindow(HWND owner, HFONT font, TBuildTally& 
     CreateHandle(exStyle, kClassName, "Tworzenie instalki", style, x, y, width, height, owner);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    line_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 12, 12,
-                            kClientWidth - 24, 16, Handle(),
+    line_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, Scaled(12),
+                            Scaled(12), Scaled(kClientWidth - 24), Scaled(16), Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BUILDPROGRESSLINE)), instance, nullptr);
     SendMessageA(line_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    bar_ = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 12, 34, kClientWidth - 24, 18, Handle(),
+    bar_ = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, Scaled(12), Scaled(34),
+                           Scaled(kClientWidth - 24), Scaled(18), Handle(),
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BUILDPROGRESSBAR)), instance, nullptr);
     SendMessageA(bar_, PBM_SETRANGE32, 0, kBarScale);
     cancel_ = CreateButton(Handle(), IDC_BUILDCANCEL, "Anuluj", {(kClientWidth - 80) / 2, 64, 80, 25}, font);
