@@ -76,6 +76,23 @@ std::string ProgramFilePath() {
     return std::string(path, length);
 }
 
+namespace {
+
+bool FolderIdentity(const std::string& folder, BY_HANDLE_FILE_INFORMATION& identity) {
+    UniqueHandle handle(CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle.Valid() && GetFileInformationByHandle(handle.Get(), &identity) != FALSE;
+}
+
+}  // namespace
+
+bool IsSameFolder(const std::string& first, const std::string& second) {
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    if (!FolderIdentity(first, a) || !FolderIdentity(second, b)) return false;
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
 bool ForceDeleteFile(const std::string& path) {
     try {
         if (!FileExists(path)) return true;

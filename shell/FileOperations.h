@@ -46,4 +46,8 @@ bool IsFolderEmpty(const std::string& folder);
 // The full path of this process's program file.
 std::string ProgramFilePath();
 
+// Whether two existing folders are one, however each is named (another drive
+// letter for the same disk, a short name): compared by volume and file index.
+bool IsSameFolder(const std::string& first, const std::string& second);
+
 }  // namespace devudo

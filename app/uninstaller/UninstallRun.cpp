@@ -207,14 +207,22 @@ private:
     // named so, beside a program file of the record.
     void RemoveOwnUninstaller() {
         if (!AnsiSameText(ExtractFileName(programPath_), kUninstallerName)) return;
+        if (!IsFullWindowsPath(programPath_)) return;
+        // The folder may be named otherwise than in the record (another drive
+        // letter for the same disk, a short name): compared as folders.
         const std::string folder = ExtractFilePath(programPath_);
+        std::vector<std::string> compared;
         bool besideProgramFile = false;
         for (const std::string& file : programFiles_) {
-            besideProgramFile = besideProgramFile || (file.size() > folder.size() &&
-                                                      AnsiSameText(file.substr(0, folder.size()), folder) &&
-                                                      file.find('\\', folder.size()) == std::string::npos);
+            if (besideProgramFile || !IsFullWindowsPath(file)) continue;
+            const std::string fileFolder = ExtractFilePath(file);
+            if (std::any_of(compared.begin(), compared.end(),
+                            [&fileFolder](const std::string& seen) { return AnsiSameText(seen, fileFolder); }))
+                continue;
+            compared.push_back(fileFolder);
+            besideProgramFile = IsSameFolder(fileFolder, folder);
         }
-        if (!besideProgramFile || !IsFullWindowsPath(programPath_)) return;
+        if (!besideProgramFile) return;
         const int index = ui_.AppendLine("> " + programPath_ + kFileStep.step);
         Finish(index, ui_.Line(index), RemoveProgramFile(programPath_));
         ui_.ShowLine(index);

@@ -435,39 +435,50 @@ TEST_F(UninstallRun, WhatTheInstallationMadeGoesOnlyWhenNothingElseIsInIt) {
 }
 
 // The uninstaller removes itself only as the installation wrote it: named
-// deinst.exe, beside a program file of the record, and only once every file
-// went; otherwise it and its folder stay for another run.
+// deinst.exe, beside a program file of the record (however its folder is
+// named when it is started), and only once every file went; otherwise it and
+// its folder stay for another run.
 TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothingStays) {
     struct Case {
         const char* name;
         const char* program;
+        bool byShortName;
         bool lockAFile;
         bool removed;
     };
     const Case cases[] = {
-        {"its own, all files gone", "P\\deinst.exe", false, true},
-        {"its own, a file left", "P\\deinst.exe", true, false},
-        {"another name", "P\\setup.exe", false, false},
-        {"not beside a program file", "P\\sub\\deinst.exe", false, false},
+        {"its own, all files gone", "Long Folder\\deinst.exe", false, false, true},
+        {"its own, started by a short name", "Long Folder\\deinst.exe", true, false, true},
+        {"its own, a file left", "Long Folder\\deinst.exe", false, true, false},
+        {"another name", "Long Folder\\setup.exe", false, false, false},
+        {"not beside a program file", "Long Folder\\sub\\deinst.exe", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoveTreeQuietly(dir_ / "P");
-        MakeFolder(dir_ / "P");
-        MakeFolder(dir_ / "P\\sub");
-        WriteTextFile(dir_ / "P\\app.exe", "A");
+        RemoveTreeQuietly(dir_ / "Long Folder");
+        MakeFolder(dir_ / "Long Folder");
+        MakeFolder(dir_ / "Long Folder\\sub");
+        WriteTextFile(dir_ / "Long Folder\\app.exe", "A");
         WriteTextFile(dir_ / c.program, "U");
-        const Strings record = Lines({"[foldery programu]", "<d>P\\sub\\", "<d>P\\", "[pliki programu]", "<d>P\\app.exe",
-                                      "[komendy deinstalatora]"});
+        const Strings record = Lines({"[foldery programu]", "<d>Long Folder\\sub\\", "<d>Long Folder\\", "[pliki programu]",
+                                      "<d>Long Folder\\app.exe", "[komendy deinstalatora]"});
+        std::string started = dir_ / c.program;
+        if (c.byShortName) {
+            char shortPath[MAX_PATH] = {};
+            ASSERT_NE(GetShortPathNameA(started.c_str(), shortPath, MAX_PATH), 0u);
+            started = shortPath;
+            ASSERT_EQ(started.find("Long Folder"), std::string::npos) << started;
+        }
         RecordLinesUi ui(record);
         {
             std::optional<LockedFile> locked;
-            if (c.lockAFile) locked.emplace(dir_ / "P\\app.exe");
-            EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, dir_ / c.program));
+            if (c.lockAFile) locked.emplace(dir_ / "Long Folder\\app.exe");
+            EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, started));
         }
         EXPECT_EQ(IsFile(dir_ / c.program), !c.removed);
-        EXPECT_EQ(IsFolder(dir_ / "P"), !c.removed);
-        EXPECT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u));
+        EXPECT_EQ(IsFolder(dir_ / "Long Folder"), !c.removed);
+        ASSERT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u));
+        if (c.removed) EXPECT_EQ(ui.lines.back(), "> " + started + " - usuwam plik ... OK");
         // With a file left, no folder is even looked at.
         if (c.lockAFile) EXPECT_EQ(ui.lines[1], record[1]);
     }
