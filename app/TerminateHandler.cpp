@@ -2,6 +2,7 @@
 // error stream and stop. This replaces libstdc++'s default handler, which names
 // the exception's type through the C++ demangler; that alone would add some
 // 50 KB to the program and so to every installer and uninstaller it writes.
+// No printf either: its formatter would bring some 25 KB more.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,7 +17,9 @@ void __verbose_terminate_handler() {
             try {
                 std::rethrow_exception(current);
             } catch (const std::exception& error) {
-                std::fprintf(stderr, "terminate called after throwing an exception: %s\n", error.what());
+                std::fputs("terminate called after throwing an exception: ", stderr);
+                std::fputs(error.what(), stderr);
+                std::fputs("\n", stderr);
             } catch (...) {
                 std::fputs("terminate called after throwing an exception of an unknown type\n", stderr);
             }

@@ -1,14 +1,21 @@
 #pragma once
 // The program's exceptions. Every message is a byte string in the ANSI code page
 // (Windows-1250 for the Polish texts), ready for the standard error box.
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace devudo {
 
-class Exception : public std::runtime_error {
+// On std::exception itself rather than std::runtime_error: the latter keeps
+// its text in libstdc++'s older reference-counted string, whose code (some
+// 40 KB) would otherwise go into the program and every installer.
+class Exception : public std::exception {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message) : message_(message) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
 };
 
 // Raised by ShowError after its box is closed: it unwinds the current user action

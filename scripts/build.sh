@@ -52,4 +52,7 @@ if [ "$test_windows_build" != "$build/windows" ]; then
     echo "add_test(host.devudo_i686_imports_only_known_dlls \"$root/tests/app/check-imports.sh\" i686-w64-mingw32-objdump \"$build/windows/app/devudo.exe\")" \
         >>"$build/CTestTestfile.cmake"
 fi
+# The 32-bit program is what every installer carries: its size is held to a budget.
+echo "add_test(host.devudo_i686_size_within_budget \"$root/tests/app/check-size.sh\" \"$build/windows/app/devudo.exe\" 500000)" \
+    >>"$build/CTestTestfile.cmake"
 echo "Built: $build/windows/app/devudo.exe"

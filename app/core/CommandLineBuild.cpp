@@ -1,6 +1,5 @@
 #include "app/core/CommandLineBuild.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "app/core/DefinitionSet.h"
@@ -54,9 +53,16 @@ TDefinition LoadSetForBuild(const TBuildRequest& request, const TSetPathResolver
     return definition;
 }
 
+// Seconds to two decimals, rounded, by integer arithmetic: the printf family
+// would bring its floating-point formatter into the program.
+static std::string SecondsText(double seconds) {
+    const long long hundredths = seconds > 0 ? static_cast<long long>(seconds * 100 + 0.5) : 0;
+    const int fraction = static_cast<int>(hundredths % 100);
+    return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+}
+
 std::string BuildSummaryLine(const TBuildSummary& summary, double seconds) {
-    char time[32];
-    std::snprintf(time, sizeof(time), "%.2f", seconds);
+    const std::string time = SecondsText(seconds);
     return summary.OutputPath + ": plików " + std::to_string(summary.Files) + ", bajtów wejścia " +
            std::to_string(summary.BytesIn) + ", bajtów wyjścia " + std::to_string(summary.BytesOut) + ", " + time +
            " s";

@@ -4,7 +4,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "app/installer/CommandExecution.h"
@@ -64,9 +63,8 @@ uint64_t FileSizeOf(const std::string& path) {
 std::string LocalDateText() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char text[16];
-    snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
-    return text;
+    const unsigned date = now.wYear * 10000u + now.wMonth * 100u + now.wDay;
+    return std::to_string(date);
 }
 
 // The folder as a path without the trailing backslash, but for a drive's root.

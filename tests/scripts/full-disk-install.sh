@@ -43,7 +43,8 @@ installer() {
 }
 
 mkdir -p "$work/disk"
-if ! mount -t tmpfs -o size=900k tmpfs "$work/disk"; then
+disk_bytes=$((900 * 1024))
+if ! mount -t tmpfs -o size=$((disk_bytes / 1024))k tmpfs "$work/disk"; then
     echo "FAILED: a small tmpfs could not be mounted (this test needs root)"
     exit 1
 fi
@@ -71,8 +72,9 @@ full_disk_case() {
 # A program file larger than the disk.
 installer plik a.txt=1000 duzy.bin=1500000
 full_disk_case plik duzy.bin a.txt
-# The files fit; the uninstaller, a copy of the program, does not.
-installer deinst a.txt=1000 b.bin=450000
+# The files fit; the uninstaller, a copy of the program, does not: b.bin leaves
+# the disk about half the program's size free, whatever that size is.
+installer deinst a.txt=1000 b.bin=$((disk_bytes - $(stat -c %s "$program") / 2 - 8192))
 full_disk_case deinst deinst.exe a.txt b.bin
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

@@ -49,6 +49,25 @@ TEST(CommandLineBuild, BuildsAndCounts) {
     EXPECT_EQ(summary.BytesOut, static_cast<int64_t>(ReadAll(f.dir.File("instalka.exe")).size()));
 }
 
+TEST(CommandLineBuild, SummaryLineGivesTheSecondsRoundedToHundredths) {
+    TBuildSummary summary;
+    summary.OutputPath = "C:\\out\\inst.exe";
+    summary.Files = 3;
+    summary.BytesIn = 4096;
+    summary.BytesOut = 5000000000;  // past 32 bits
+    const std::string start = "C:\\out\\inst.exe: plików 3, bajtów wejścia 4096, bajtów wyjścia 5000000000, ";
+    const struct {
+        double seconds;
+        const char* shown;
+    } cases[] = {
+        {0.0, "0.00"}, {0.004, "0.00"}, {0.006, "0.01"}, {0.05, "0.05"}, {0.1, "0.10"},     {1.234, "1.23"},
+        {2.5, "2.50"}, {0.996, "1.00"}, {9.999, "10.00"}, {61.07, "61.07"}, {125.4, "125.40"}, {3600.0, "3600.00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BuildSummaryLine(summary, c.seconds), start + c.shown + " s") << c.seconds;
+    }
+}
+
 TEST(CommandLineBuild, FailuresNameWhatFailedAndLeaveEveryFileAsItWas) {
     struct Case {
         const char* name;
