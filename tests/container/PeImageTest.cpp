@@ -16,10 +16,10 @@ using test::PutLittleEndian;
 using test::ReferenceCheckSum;
 using test::SignedCopy;
 
-const std::string kMarker = "A0513C9B3C444BF5A30F3618F37EFB04";
+const std::string kTrailerMarker = "A0513C9B3C444BF5A30F3618F37EFB04";
 
 std::string Trailer(size_t start, size_t length) {
-    return std::string(1, '\x20') + kMarker + Int32Bytes(static_cast<int32_t>(start)) +
+    return std::string(1, '\x20') + kTrailerMarker + Int32Bytes(static_cast<int32_t>(start)) +
            Int32Bytes(static_cast<int32_t>(length));
 }
 

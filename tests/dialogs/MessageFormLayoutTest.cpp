@@ -15,7 +15,7 @@
 namespace devudo::test {
 namespace {
 
-const std::string kDivider = std::string(27, '-') + "\r\n";
+const std::string kCopiedDivider = std::string(27, '-') + "\r\n";
 
 // Geometry of a child in its parent's client coordinates.
 RECT ChildRect(HWND child) {
@@ -390,12 +390,12 @@ TEST(MessageFormLayout, DialogTextHasFourDividersAroundThreeLines) {
         std::string expected;
     } cases[] = {
         {"Confirm", MessageKind::confirmation, {ButtonKind::Yes, ButtonKind::No},
-         kDivider + "Pytanie\r\n" + kDivider + "Tekst & co\r\n" + kDivider + "Tak   Nie   \r\n" + kDivider},
+         kCopiedDivider + "Pytanie\r\n" + kCopiedDivider + "Tekst & co\r\n" + kCopiedDivider + "Tak   Nie   \r\n" + kCopiedDivider},
         {"custom", MessageKind::custom, {ButtonKind::OK, ButtonKind::NoToAll, ButtonKind::Help},
-         kDivider + "Instalka\r\n" + kDivider + "Tekst & co\r\n" + kDivider + "OK   Nie wszystko   Pomoc   \r\n" +
-             kDivider},
+         kCopiedDivider + "Instalka\r\n" + kCopiedDivider + "Tekst & co\r\n" + kCopiedDivider + "OK   Nie wszystko   Pomoc   \r\n" +
+             kCopiedDivider},
         {"no buttons", MessageKind::error, {},
-         kDivider + "Błąd\r\n" + kDivider + "Tekst & co\r\n" + kDivider + "\r\n" + kDivider},
+         kCopiedDivider + "Błąd\r\n" + kCopiedDivider + "Tekst & co\r\n" + kCopiedDivider + "\r\n" + kCopiedDivider},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -88,4 +88,8 @@ void DropQuitMessage() {
     }
 }
 
+void SetText(DesignerWindow& designer, int id, const std::string& text) {
+    SendMessageA(designer.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 }  // namespace devudo::test

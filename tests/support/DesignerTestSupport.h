@@ -19,6 +19,10 @@ namespace devudo::test {
 // The designer window in this process. A copy of the built program in a
 // scratch folder stands as the program's own file, so that proposed names
 // land in that folder and a built installer is a real one.
+class DesignerWindow;
+// Puts text into one of the designer's controls, as WM_SETTEXT does.
+void SetText(DesignerWindow& designer, int id, const std::string& text);
+
 class DesignerWindow {
 public:
     explicit DesignerWindow(std::vector<std::string> arguments = {}, const std::string& programName = "devudo.exe");

@@ -11,9 +11,18 @@
 #include <vector>
 
 #include "container/Package.h"
+#include "dialogs/MessageForm.h"
 #include "support/LinkFileReader.h"
 
 namespace devudo::test {
+
+// The machine's list of installed programs, with its trailing backslash.
+// The message form's buttons, by their control ids.
+inline constexpr int kYes = ButtonControlId(ButtonKind::Yes);
+inline constexpr int kNo = ButtonControlId(ButtonKind::No);
+inline constexpr int kOk = ButtonControlId(ButtonKind::OK);
+
+inline const std::string kUninstallListKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // One file of an installer package.
 TPackageFile PackageFile(const std::string& name, int32_t startMenuFlag, const std::string& contents);

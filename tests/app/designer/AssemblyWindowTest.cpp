@@ -22,10 +22,6 @@
 namespace devudo::test {
 namespace {
 
-void SetText(DesignerWindow& designer, int id, const std::string& text) {
-    SendMessageA(designer.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
 void AddEntry(DesignerWindow& designer, const std::string& path, bool marked) {
     HWND list = designer.Control(IDC_LBFILES);
     LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));

@@ -22,10 +22,6 @@
 namespace devudo::test {
 namespace {
 
-void SetText(DesignerWindow& designer, int id, const std::string& text) {
-    SendMessageA(designer.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
 // Puts a definition into the controls the way they hold it.
 void FillWindow(DesignerWindow& designer, const TDefinition& d) {
     SetText(designer, IDC_ETYTUL, d.Title);

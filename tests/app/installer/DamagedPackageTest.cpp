@@ -19,8 +19,6 @@
 namespace devudo::test {
 namespace {
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr int kOk = 102;
 
 TInstallerPackage ThreeFiles(const std::string& word) {
     TInstallerPackage package;
@@ -58,14 +56,14 @@ struct Traces {
     void ExpectNone() const {
         EXPECT_FALSE(IsFolder(chosen)) << "the chosen folder was made";
         EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\" + word));
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + title));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + title));
         EXPECT_FALSE(IsFile(desktopLink));
         EXPECT_FALSE(IsFolder(startFolder));
     }
     ~Traces() {
         RemoveTreeQuietly(chosen);
         DeleteRegTree(HKEY_CURRENT_USER, "Software\\" + word);
-        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + title);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title);
         DeleteFileA(desktopLink.c_str());
         RemoveTreeQuietly(startFolder);
     }

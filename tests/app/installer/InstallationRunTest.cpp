@@ -28,7 +28,6 @@ using Strings = std::vector<std::string>;
 using End = TInstallationEnd;
 
 const char kBareProgram[] = "MZ stand-in for the bare program";
-const std::string kUninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 class RecordingUi : public IInstallationUi {
 public:
@@ -93,7 +92,7 @@ protected:
     }
     ~InstallationRun() override {
         // Never the list of installed programs itself.
-        if (!package_.Title.empty()) DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title);
+        if (!package_.Title.empty()) DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title);
         DeleteRegTree(HKEY_CURRENT_USER, "Software\\" + word_);
         for (const std::string& path : linksToRemove_) DeleteFileA(path.c_str());
         for (const std::string& path : foldersToRemove_) RemoveTreeQuietly(path);
@@ -158,7 +157,7 @@ TEST_F(InstallationRun, EmptyMasterRootNoFilesAndBothOptionsOff) {
     EXPECT_EQ(ReadUninstallerFile(Uninstaller(folder)).Title, package_.Title);
     EXPECT_EQ(BareProgramBytes(Uninstaller(folder)), kBareProgram);
 
-    const std::string key = kUninstallKeyBase + package_.Title;
+    const std::string key = kUninstallListKey + package_.Title;
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayName"), package_.Title);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), std::nullopt);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"" + folder + "deinst.exe\"");
@@ -228,7 +227,7 @@ TEST_F(InstallationRun, FilesShortcutsAndTheStartMenuFollowTheFlags) {
     EXPECT_EQ(ReadLink(startFolder + "empty.lnk").path, folder + "empty.txt");
     EXPECT_FALSE(IsFile(startFolder + "other.lnk"));
     EXPECT_FALSE(IsFile(startFolder + "minus.lnk"));
-    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title, "DisplayIcon"), folder + first);
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title, "DisplayIcon"), folder + first);
 
     EXPECT_EQ(ui.log, (Strings{"Tworzenie folderów .... OK", "Kopiowanie pliku " + first + " .... OK",
                                "Kopiowanie pliku readme.txt .... OK", "Kopiowanie pliku other.dat .... OK",
@@ -321,7 +320,7 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
             EXPECT_LT(ui.progress.back().first, ui.progress.back().second);
         }
         EXPECT_FALSE(IsFile(Uninstaller(folder)));
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
     }
 }
 
@@ -436,7 +435,7 @@ TEST_F(InstallationRun, AReinstallsUninstallerRemovesWhatEitherMadeAndNothingThe
     ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
     for (const char* name : {"a.txt", "old.txt", "new.txt"}) EXPECT_FALSE(IsFile(folder + name)) << name;
     EXPECT_EQ(ReadTextFile(folder + "mine.txt"), "the user's own");
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
 }
 
 TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemoved) {
@@ -460,7 +459,7 @@ TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemove
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key + "\\Product"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "added"), std::nullopt);
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "kept"), std::optional<std::string>("0"));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package_.Title));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
 }
 
 // The keys above a line's key and the Start-menu folders above the product's
@@ -504,7 +503,7 @@ TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
     for (const std::string& name : names) entries.push_back(list + name);
     EXPECT_EQ(SectionEntries(Record(chosen_ + "\\"), kSectionRegistry), entries);
     UniqueRegKey uninstallList;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKeyBase.c_str(), 0, KEY_ALL_ACCESS, uninstallList.Receive()),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallListKey.c_str(), 0, KEY_ALL_ACCESS, uninstallList.Receive()),
               ERROR_SUCCESS);
     for (const std::string& name : names)
         EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr),
@@ -539,7 +538,7 @@ TEST_F(InstallationRun, TheRegistrationTellsFolderSizeDateAndThatOnlyRemovalIsOf
     ASSERT_EQ(Run(ui), End::Completed);
     const std::string after = TodayText();
     const std::string folder = chosen_ + "\\" + word_ + "\\Vostrel";
-    const std::string key = kUninstallKeyBase + package_.Title;
+    const std::string key = kUninstallListKey + package_.Title;
 
     const uint64_t bytes = 1 + 2048 + 3073 + ReadTextFile(Uninstaller(folder + "\\")).size();
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "InstallLocation"), folder);

@@ -18,7 +18,6 @@
 namespace devudo::test {
 namespace {
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 TInstallerPackage OneFile(const std::string& title, const std::string& masterRoot, const std::string& file) {
     TInstallerPackage package;
@@ -60,8 +59,8 @@ TEST(InstallerBounds, NamesLeadingOutsideAreRefusedBeforeAnyWrite) {
         EXPECT_NE(output.find(std::string("„") + c.field + "”"), std::string::npos) << output;
         EXPECT_FALSE(IsFolder(base.Path() + "a")) << "something was made under the scratch folder";
         EXPECT_FALSE(IsFile(SpecialFolderPath(CSIDL_DESKTOP) + "..\\..\\..\\" + word + "-link.lnk"));
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + "Granica " + word));
-        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + "Granica " + word);
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + "Granica " + word));
+        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + "Granica " + word);
     }
 }
 
@@ -74,7 +73,7 @@ TEST(InstallerBounds, ARelativeFolderIsRecordedAsAFullPath) {
     struct Cleanup {
         std::string key;
         ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
-    } cleanup{kUninstallKey + title};
+    } cleanup{kUninstallListKey + title};
 
     DWORD code = 0;
     // Started from the scratch folder with a relative /D=.
@@ -83,7 +82,7 @@ TEST(InstallerBounds, ARelativeFolderIsRecordedAsAFullPath) {
     EXPECT_EQ(code, 0u) << output;
     const std::string folder = base.Path() + "cel\\" + word + "\\";
     ASSERT_TRUE(IsFile(folder + "app.txt")) << output;
-    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kUninstallKey + title, "UninstallString"),
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kUninstallListKey + title, "UninstallString"),
               "\"" + folder + "deinst.exe\"");
     const std::string record = ReadUninstallerFile(folder + "deinst.exe").Record;
     EXPECT_NE(record.find(folder + "app.txt"), std::string::npos) << record;
@@ -92,7 +91,7 @@ TEST(InstallerBounds, ARelativeFolderIsRecordedAsAFullPath) {
     output = RunCaptured("cmd.exe /c cd /d C:\\ && \"" + folder + "deinst.exe\" /S", code, 30000);
     EXPECT_EQ(code, 0u) << output;
     EXPECT_FALSE(IsFile(folder + "app.txt")) << output;
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + title));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + title));
 }
 
 TEST(InstallerBounds, AnotherProductsUninstallerIsNeverReplaced) {
@@ -105,7 +104,7 @@ TEST(InstallerBounds, AnotherProductsUninstallerIsNeverReplaced) {
             DeleteRegTree(HKEY_LOCAL_MACHINE, a);
             DeleteRegTree(HKEY_LOCAL_MACHINE, b);
         }
-    } cleanup{kUninstallKey + first, kUninstallKey + second};
+    } cleanup{kUninstallListKey + first, kUninstallListKey + second};
     const std::string chosen = base.Path() + "Programy";
     const std::string folder = chosen + "\\Wspolny\\";
     MakeProgramCopy(base.Path() + "a.exe", InstallerPackageBytes(OneFile(first, "Wspolny", "a.txt")));
@@ -121,7 +120,7 @@ TEST(InstallerBounds, AnotherProductsUninstallerIsNeverReplaced) {
     EXPECT_NE(output.find(first), std::string::npos) << output;
     EXPECT_EQ(FileToString(folder + "deinst.exe"), firstUninstaller);
     EXPECT_FALSE(IsFile(folder + "b.txt"));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + second));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + second));
 
     // The same product again is a reinstallation.
     output = SilentInstall(base.Path() + "a.exe", chosen, code);

@@ -21,8 +21,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string kUninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr int kYes = 100, kNo = 101, kOk = 102;
 
 std::string Joined(const Strings& lines, const std::string& separator) {
     std::string text;
@@ -113,7 +111,7 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
                     {HKEY_CURRENT_USER, shared},
                     {HKEY_LOCAL_MACHINE, "Software\\" + word},
                     {HKEY_CLASSES_ROOT, "." + word},
-                    {HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title}};
+                    {HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title}};
     cleanup.files = {desktopLink};
     cleanup.folders = {programs + word};
     SetRegString(HKEY_CURRENT_USER, shared, "keep", "old");  // a key other software owns
@@ -210,7 +208,7 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
     EXPECT_FALSE(IsFile(startFolder + "app.lnk"));
 
     // The registration, with the uninstaller's path in quotes.
-    const std::string registration = kUninstallKeyBase + package.Title;
+    const std::string registration = kUninstallListKey + package.Title;
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, registration, "DisplayName"), package.Title);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, registration, "DisplayIcon"), folder + "app.exe");
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, registration, "UninstallString"), "\"" + folder + "deinst.exe\"");
@@ -422,7 +420,7 @@ TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
     package.Files = {PackageFile("a.txt", 0, "A")};
     package.Commands = "CREATE | <root>made.txt";
     Cleanup cleanup;
-    cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title}};
+    cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title}};
     StartedCopy installer(base.Path() + "inst cancel.exe", InstallerPackageBytes(package));
     ASSERT_NE(installer.Window(), nullptr);
     installer.SetText(IDC_EFOLDER, base.Path());
@@ -442,7 +440,7 @@ TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
     EXPECT_LT(stopped.position, stopped.high);
     EXPECT_TRUE(IsFile(base.Path() + "made.txt"));
     EXPECT_FALSE(IsFile(base.Path() + "deinst.exe"));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title));
     EXPECT_TRUE(IsWindow(installer.Window()));
     installer.Click(IDC_BZAK);
     EXPECT_TRUE(installer.WaitForExit());
@@ -458,7 +456,7 @@ TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
     package.ShortcutName = word;
     package.Files = {PackageFile("a.txt", 1, "A")};
     Cleanup cleanup;
-    cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallKeyBase + package.Title}};
+    cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title}};
     cleanup.files = {programs + word, SpecialFolderPath(CSIDL_DESKTOP) + word + ".lnk"};
     WriteTextFile(base.Path() + word, "in the way of the master root");
     WriteTextFile(programs + word, "in the way of the Start-menu folder");

@@ -15,7 +15,6 @@
 namespace devudo::test {
 namespace {
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 TEST(Banner, AnOverpromisingBannerShowsAsNoneAndTheWizardWorks) {
     const std::string word = UniqueWord("DevudoBaner");
@@ -32,7 +31,7 @@ TEST(Banner, AnOverpromisingBannerShowsAsNoneAndTheWizardWorks) {
     struct Cleanup {
         std::string key;
         ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
-    } cleanup{kUninstallKey + package.Title};
+    } cleanup{kUninstallListKey + package.Title};
 
     StartedCopy wizard(base.Path() + "inst.exe", InstallerPackageBytes(package));
     ASSERT_NE(wizard.Window(), nullptr);

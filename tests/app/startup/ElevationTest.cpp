@@ -20,7 +20,6 @@
 namespace devudo::test {
 namespace {
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // What the program asked the shell for.
 struct ShellStart {
@@ -84,7 +83,7 @@ TEST_F(Elevation, InstallerStartsItselfAgainWithTheSameArgumentsAndHandsOnTheExi
     MakeProgramCopy(installer, InstallerPackageBytes(package));
     struct Cleanup {
         std::string title;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + title); }
+        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
     } cleanup{package.Title};
 
     struct Case {

@@ -21,7 +21,6 @@
 namespace devudo::test {
 namespace {
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // The file's resources, without running it.
 class ResourceFile {
@@ -124,7 +123,7 @@ TEST(ProgramResources, ProgramInstallerAndUninstallerCarryTheIconAndTheVersion) 
     SaveDefinitionSet(base / "zestaw.fs", definition);
     struct Cleanup {
         std::string title;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + title); }
+        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
     } cleanup{definition.Title};
 
     DWORD code = 0;

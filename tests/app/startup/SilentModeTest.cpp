@@ -23,8 +23,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr int kYes = 100;
 
 // Every file and folder under a folder, relative to it, sorted.
 void ListTree(const std::string& folder, const std::string& relative, Strings& out) {
@@ -66,7 +64,7 @@ Installed ReadInstalled(const std::string& chosen, const std::string& folder, co
     ListTree(chosen + "\\", "", seen.files);
     std::sort(seen.files.begin(), seen.files.end());
     seen.record = ReadUninstallerFile(folder + "deinst.exe").Record;
-    seen.registry = RegDump("HKCU\\Software\\" + word) + RegDump("HKLM\\" + kUninstallKey + title);
+    seen.registry = RegDump("HKCU\\Software\\" + word) + RegDump("HKLM\\" + kUninstallListKey + title);
     for (const std::string& path : linkPaths) {
         LinkTarget link = ReadLinkTarget(path);
         seen.links.push_back(path + " -> " + (link.loaded ? link.path + " in " + link.workingFolder : "<none>"));
@@ -109,7 +107,7 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
         std::string word, title, programs, desktopLink;
         ~Cleanup() {
             DeleteRegTree(HKEY_CURRENT_USER, "Software\\" + word);
-            DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + title);
+            DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title);
             DeleteFileA(desktopLink.c_str());
             RemoveTreeQuietly(programs + word);
         }

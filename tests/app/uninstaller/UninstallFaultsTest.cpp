@@ -19,7 +19,6 @@
 namespace devudo::test {
 namespace {
 
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // One product installed silently into a scratch folder, removed again at the end.
 class InstalledProduct : public ::testing::Test {
@@ -34,7 +33,7 @@ protected:
     ~InstalledProduct() override {
         SetFileAttributesA(File("b.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
         SetFileAttributesA(File("a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + title_);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title_);
     }
 
     std::string Install(DWORD& code) const {
@@ -44,7 +43,7 @@ protected:
         return RunCaptured("\"" + File("deinst.exe") + "\" /S", code, 30000);
     }
     std::string File(const std::string& name) const { return base_.Path() + "Cel\\" + word_ + "\\" + name; }
-    bool Registered() const { return RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + title_); }
+    bool Registered() const { return RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + title_); }
 
     const std::string word_ = UniqueWord("DevudoUsterka");
     const std::string title_ = "Usterka " + word_;
