@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/ui/Application.h"
+#include "common/Errors.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "shell/FileDialogRules.h"
+#include "shell/SystemLibraries.h"
 
 namespace devudo {
 
@@ -19,6 +21,17 @@ namespace {
 constexpr size_t kFileBufferSize = 1024;
 
 enum class DialogKind { Open, Save };
+
+using FileDialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+
+// The common dialogs' library, loaded at the first dialog and kept: installers
+// and uninstallers, which never show one, do without it.
+FileDialogFunction DialogFunction(DialogKind kind) {
+    static const HMODULE library = LoadSystemLibrary("comdlg32.dll");
+    if (library == nullptr) return nullptr;
+    return reinterpret_cast<FileDialogFunction>(reinterpret_cast<void*>(
+        GetProcAddress(library, kind == DialogKind::Open ? "GetOpenFileNameA" : "GetSaveFileNameA")));
+}
 
 // One dialog, made and destroyed by this call; "" when cancelled.
 std::string RunFileDialog(DialogKind kind, const std::string& filter, const std::string& startName,
@@ -40,8 +53,9 @@ std::string RunFileDialog(DialogKind kind, const std::string& filter, const std:
     dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING;
     if (kind == DialogKind::Save) dialog.Flags |= OFN_OVERWRITEPROMPT;
 
-    BOOL chosen = kind == DialogKind::Open ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog);
-    if (!chosen) return std::string();
+    const FileDialogFunction run = DialogFunction(kind);
+    if (run == nullptr) throw Exception("Nie można otworzyć okna wyboru pliku: brak biblioteki comdlg32.dll");
+    if (!run(&dialog)) return std::string();
     return std::string(file.data());
 }
 

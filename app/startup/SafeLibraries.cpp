@@ -3,32 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <string>
+#include "shell/SystemLibraries.h"
 
 namespace devudo {
-
-namespace {
 
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
-
-std::string SystemLibraryPath(const char* name) {
-    char folder[MAX_PATH + 1] = {};
-    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    std::string path(folder, length);
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path + name;
-}
-
-// By name from the system folder, so the manifest can still redirect it to the
-// side-by-side version; by full path where the system lacks that flag.
-HMODULE LoadSystemLibrary(const char* name) {
-    if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
-    return LoadLibraryExA(SystemLibraryPath(name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-}  // namespace
 
 void RestrictDllSearchToSystem() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
