@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/installer/CommandExecution.h"
@@ -228,16 +229,22 @@ private:
         ui_.ShowLine(index);
     }
 
+    // A section's entries with their line numbers, those with the most levels
+    // first (a folder or key before the one that holds it), else as listed.
+    std::vector<std::pair<int, std::string>> DeepestFirst(const char* header) {
+        const std::vector<std::string> lines = Lines();
+        std::vector<std::pair<int, std::string>> entries;
+        for (int index : SectionEntryIndexes(lines, header)) entries.emplace_back(index, lines[static_cast<size_t>(index)]);
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return CountChar('\\', a.second) > CountChar('\\', b.second);
+        });
+        return entries;
+    }
+
     // Folders the record lists as created by the installation, deepest first,
     // each removed only when empty.
     void RemoveEmptyFolders(const char* header) {
-        const std::vector<std::string> lines = Lines();
-        std::vector<int> entries = SectionEntryIndexes(lines, header);
-        std::stable_sort(entries.begin(), entries.end(), [&lines](int a, int b) {
-            return CountChar('\\', lines[static_cast<size_t>(a)]) > CountChar('\\', lines[static_cast<size_t>(b)]);
-        });
-        for (int index : entries) {
-            const std::string& entry = lines[static_cast<size_t>(index)];
+        for (const auto& [index, entry] : DeepestFirst(header)) {
             const std::string marked = Mark(index, entry, kFolderStep.step);
             if (RefuseRelative(index, marked, entry)) continue;
             if (!FolderExists(entry))
@@ -253,13 +260,7 @@ private:
     }
 
     void RemoveEmptyKeys() {
-        const std::vector<std::string> lines = Lines();
-        std::vector<int> entries = SectionEntryIndexes(lines, kSectionCreatedKeys);
-        std::stable_sort(entries.begin(), entries.end(), [&lines](int a, int b) {
-            return CountChar('\\', lines[static_cast<size_t>(a)]) > CountChar('\\', lines[static_cast<size_t>(b)]);
-        });
-        for (int index : entries) {
-            const std::string& entry = lines[static_cast<size_t>(index)];
+        for (const auto& [index, entry] : DeepestFirst(kSectionCreatedKeys)) {
             const std::string marked = Mark(index, entry, kRegistryStep.step);
             // Every such entry names its root: the root in force never carries over.
             TRegistryRoot root = TRegistryRoot::CurrentUser;
