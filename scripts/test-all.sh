@@ -17,17 +17,19 @@ stop_wine() {
     for state in "${wine_states[@]}"; do "$root/tests/wine/wine-env.sh" stop "$state" || true; done
 }
 trap stop_wine EXIT
-starting=()
-for state in "${wine_states[@]}"; do
-    mkdir -p "$state"
-    DEVUDO_WINE_LOGPIXELS=$(state_dpi "$state") \
-        "$root/tests/wine/wine-env.sh" start "$state" "$test_wine_arch" >>"$state/start.log" 2>&1 &
-    starting+=($!)
-done
+# The first prefix is made by Wine, the others are copies of it.
+start_wines() {
+    local state
+    for state in "${wine_states[@]}"; do
+        mkdir -p "$state"
+        DEVUDO_WINE_LOGPIXELS=$(state_dpi "$state") DEVUDO_WINE_TEMPLATE="${wine_states[0]}" \
+            "$root/tests/wine/wine-env.sh" start "$state" "$test_wine_arch" >>"$state/start.log" 2>&1 || return 1
+    done
+}
+start_wines &
+starting=$!
 bash "$root/scripts/build.sh"
-for pid in "${starting[@]}"; do
-    wait "$pid" || { echo "A private Wine did not start (see ${wine_states[*]})" >&2; exit 1; }
-done
+wait "$starting" || { echo "A private Wine did not start (see ${wine_states[*]})" >&2; exit 1; }
 
 # Wine tests mostly wait (on windows, processes, the server): two more than
 # the cores keeps both displays and the tests without a window going.

@@ -10,6 +10,8 @@
 # ARCH is win32 or win64. The prefix's code page is 1250 (LC_ALL=pl_PL.UTF-8).
 # DEVUDO_WINE_LOGPIXELS=N (start and run alike) gives the state's display N
 # dots per inch instead of 96; keep such a state apart from the 96-DPI ones.
+# DEVUDO_WINE_TEMPLATE=OTHER_STATE (start) makes a missing prefix as a copy of
+# that state's finished one.
 set -euo pipefail
 
 cmd=${1:?command}; state=${2:?state folder}
@@ -94,6 +96,14 @@ ensure_started() {
     mkdir -p "$HOME"
     start_display
     export DISPLAY=":$(head -n1 "$state/display")"
+    local template="${DEVUDO_WINE_TEMPLATE:+$DEVUDO_WINE_TEMPLATE/prefix-$WINEARCH}"
+    if [ ! -f "$WINEPREFIX/.devudo-ready" ] && [ -n "$template" ] && [ -f "$template/.devudo-ready" ]; then
+        # A copy of a finished prefix instead of a second wineboot: seconds of
+        # CPU saved; the DPI is set below as for any prefix.
+        log "copying $template to $WINEPREFIX"
+        rm -rf "$WINEPREFIX"
+        cp -a --reflink=auto "$template" "$WINEPREFIX"
+    fi
     if [ ! -f "$WINEPREFIX/.devudo-ready" ]; then
         log "creating $WINEPREFIX"
         timeout 300 $W "$WINELOADER" wineboot -i </dev/null >>"$state/env.log" 2>&1 || true
