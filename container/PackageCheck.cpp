@@ -7,6 +7,7 @@
 
 #include "common/Blob.h"
 #include "common/Errors.h"
+#include "common/FileSystem.h"
 #include "container/Package.h"
 #include "container/PackageNames.h"
 
@@ -27,11 +28,12 @@ private:
     int64_t size_ = 0;
 };
 
-TBlobSpan NextBlob(PackageReader& reader, const std::string& field) {
+TBlobSpan NextBlob(PackageReader& reader, const std::string& field, int32_t fileIndex = 0) {
     TBlobSpan span;
     span.Count = reader.ReadCount(field);
     span.Start = reader.Position();
     span.Field = field;
+    span.FileIndex = fileIndex;
     reader.SkipBody(span.Count, field);
     return span;
 }
@@ -62,12 +64,24 @@ public:
         if (StopRequested()) throw EAbort();
     }
 
+    // The files unpacked so far go again (a failed or stopped check).
+    void RemoveUnpacked() const {
+        if (options_.UnpackFolder.empty()) return;
+        for (const TBlobSpan& span : spans_) {
+            if (span.FileIndex > 0) RemoveFileQuietly(UnpackedFilePath(options_.UnpackFolder, span.FileIndex));
+        }
+    }
+
 private:
     void CheckOne(FileStream& in, size_t index) {
         const TBlobSpan& span = spans_[index];
         try {
-            if (span.Count > 0) {
-                in.Seek(span.Start);
+            in.Seek(span.Start);
+            if (span.FileIndex > 0 && !options_.UnpackFolder.empty()) {
+                // An empty file has an empty blob: it is still made.
+                InflateBlobToFile(in, span.Count, UnpackedFilePath(options_.UnpackFolder, span.FileIndex),
+                                  span.Field);
+            } else if (span.Count > 0) {
                 TDiscardStream nothing;
                 InflateBlob(in, span.Count, nothing, span.Field);
             }
@@ -126,7 +140,7 @@ std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader) {
             throw EPackageError("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" +
                                 head.Name + "”");
         }
-        spans.push_back(NextBlob(reader, field::FileContents(index)));
+        spans.push_back(NextBlob(reader, field::FileContents(index), index));
     }
     spans.push_back(NextBlob(reader, field::RegistryText));
     spans.push_back(NextBlob(reader, field::Commands));
@@ -150,7 +164,16 @@ void CheckInstallerPackage(const std::string& path, int64_t start, int64_t lengt
     for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&work, &path] { work.Work(path); });
     work.Work(path);
     for (std::thread& worker : workers) worker.join();
-    work.RethrowFirstFailure();
+    try {
+        work.RethrowFirstFailure();
+    } catch (...) {
+        work.RemoveUnpacked();
+        throw;
+    }
+}
+
+std::string UnpackedFilePath(const std::string& unpackFolder, int32_t fileIndex) {
+    return unpackFolder + std::to_string(fileIndex) + ".tmp";
 }
 
 }  // namespace devudo

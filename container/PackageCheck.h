@@ -18,6 +18,7 @@ struct TBlobSpan {
     int64_t Start = 0;
     int32_t Count = 0;
     std::string Field;
+    int32_t FileIndex = 0;  // the file whose contents it holds (from 1); 0: not a file's
 };
 
 // The installer package's layout, walked front to back as the installation run
@@ -34,7 +35,16 @@ struct TPackageCheckOptions {
     std::function<void(int64_t done, int64_t total)> Progress;
     // Set from outside to stop the check early; it then ends with EAbort.
     const std::atomic<bool>* Stop = nullptr;
+    // Empty: the blobs are inflated only to be checked. Otherwise an existing
+    // folder (with its separator): each file's contents are inflated into it,
+    // at UnpackedFilePath, as they are checked, so that an installation takes
+    // them from there instead of inflating the package a second time. A check
+    // that fails or is stopped removes what it unpacked.
+    std::string UnpackFolder;
 };
+
+// Where a checked file's contents lie in the unpack folder (index from 1).
+std::string UnpackedFilePath(const std::string& unpackFolder, int32_t fileIndex);
 
 // Checks the installer package that lies at start, length bytes long, in the
 // file at path. Throws the failure that comes first in package order (its

@@ -16,6 +16,7 @@
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "container/Package.h"
+#include "container/PackageCheck.h"
 #include "container/AppendedPackage.h"
 #include "container/Payload.h"
 #include "container/PeImage.h"
@@ -153,6 +154,8 @@ private:
     bool CreateProgramFolders();
     TInstallationEnd Unpack();
     bool InstallFiles(PackageReader& reader);
+    // Moves the file the package check unpacked into place; false when there is none to move.
+    bool TakeUnpackedFile(int32_t index, const std::string& path);
     void WriteRegistryEntries(PackageReader& reader);
     void RecordRegistration();
     void MakeDesktopShortcut();
@@ -296,6 +299,14 @@ TInstallationEnd TInstallation::Unpack() {
     return TInstallationEnd::Completed;
 }
 
+bool TInstallation::TakeUnpackedFile(int32_t index, const std::string& path) {
+    if (in_.UnpackedFolder.empty()) return false;
+    // A move the system refuses (the file held open, another volume) leaves
+    // the file to be inflated as without the unpacked copy, with its message.
+    return MoveFileExA(UnpackedFilePath(in_.UnpackedFolder, index).c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 bool TInstallation::InstallFiles(PackageReader& reader) {
     record_.Add(kSectionProgramFiles);
     const int32_t fileCount = ReadFileCount(reader);
@@ -310,7 +321,11 @@ bool TInstallation::InstallFiles(PackageReader& reader) {
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         RefuseReadOnly(path);
-        WholeOrNothing(path, [&] { ExtractFileContents(reader, index, path); });
+        if (!TakeUnpackedFile(index, path)) {
+            WholeOrNothing(path, [&] { ExtractFileContents(reader, index, path); });
+        } else {
+            SkipFileContents(reader, index);
+        }
         installedBytes_ += FileSizeOf(path);
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);

@@ -28,6 +28,10 @@ struct TInstallationInputs {
     std::string ProgramPath;   // the program's own file, carrying the package
     int32_t PackageStart = 0;  // where the package begins: the length of the bare program
     int32_t PackageLength = 0;
+    // Where the whole-package check has unpacked the files already (with its
+    // backslash; container/PackageCheck.h): each is moved from there into
+    // place instead of being inflated again. Empty: inflated from the package.
+    std::string UnpackedFolder;
     // Registry keys and values made by earlier runs of this installer in the same
     // process (a run stopped by a Start-menu folder and started again); the run
     // adds what it creates. Null: the run keeps its own.

@@ -9,11 +9,13 @@
 #include "app/startup/ConsoleOutput.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/InstallationRun.h"
+#include "app/installer/UnpackFolder.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/ProgramArguments.h"
 #include "app/core/UninstallRecord.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 #include "container/Package.h"
 #include "container/AppendedPackage.h"
 #include "container/PackageCheck.h"
@@ -102,14 +104,19 @@ private:
 
 int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                   const std::string& exePath, TConsole& console) {
-    // A damaged package installs nothing: it is checked whole before the first write.
-    CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength());
     const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
     const std::string other = OtherProductText(folder, head.Installer.MasterRoot, head.Installer.Title);
     if (!other.empty()) {
         console.ErrorLine(other);
         return kExitFailed;
     }
+    // A damaged package installs nothing: it is checked whole before the first
+    // write into the installation's folders. The check inflates each file into
+    // a scratch folder as it goes, so the installation only moves them.
+    TUnpackFolder unpacked(IncludeTrailingBackslash(folder) + MasterRootWithBackslash(head.Installer.MasterRoot));
+    TPackageCheckOptions check;
+    check.UnpackFolder = unpacked.Path();
+    CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength(), check);
     if (!EnsureChosenFolder(folder)) {
         console.ErrorLine(FolderNotCreatedText(folder));
         return kExitFailed;
@@ -124,6 +131,7 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
     inputs.ProgramPath = exePath;
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();
+    inputs.UnpackedFolder = unpacked.Path();
     TConsoleInstallationUi ui(console);
     TInstallationEnd end = ExecuteInstallation(inputs, ui);
     ui.RunFinished(end);

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <random>
+#include <vector>
 
 #include "common/Blob.h"
 #include "common/Errors.h"
+#include "common/Stream.h"
 #include "container/Package.h"
 #include "support/TestFiles.h"
 
@@ -175,6 +177,79 @@ TEST(PackageCheck, ReportsProgressUpToTheTotalAndStopsWhenAsked) {
     std::atomic<bool> stop{true};
     options.Stop = &stop;
     EXPECT_THROW(CheckInstallerPackage(file.path, file.start, file.length, options), EAbort);
+}
+
+// What a check that unpacks leaves in its folder: each file's bytes, or
+// "<none>" for a file that is not there.
+std::vector<std::string> UnpackedFiles(const std::string& folder, size_t fileCount) {
+    std::vector<std::string> found;
+    for (size_t index = 1; index <= fileCount; ++index) {
+        const std::string path = UnpackedFilePath(folder, static_cast<int32_t>(index));
+        found.push_back(FileExists(path) ? test::ReadAll(path) : "<none>");
+    }
+    return found;
+}
+
+TEST(PackageCheck, UnpacksEveryFileAsItChecksIt) {
+    const TInstallerPackage package = Sample();
+    PackageInFile file(PackageBytes(package));
+    std::vector<std::string> expected;
+    for (const TPackageFile& packaged : package.Files) expected.push_back(packaged.Contents);
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        ScratchDir unpack;
+        TPackageCheckOptions options;
+        options.Threads = threads;
+        options.UnpackFolder = unpack.Path();
+        CheckInstallerPackage(file.path, file.start, file.length, options);
+        // The empty file is made too.
+        EXPECT_EQ(UnpackedFiles(unpack.Path(), package.Files.size()), expected);
+    }
+}
+
+TEST(PackageCheck, AFailedOrStoppedCheckTakesBackWhatItUnpacked) {
+    const TInstallerPackage sample = Sample();
+    const std::vector<std::string> nothing(sample.Files.size(), "<none>");
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        // Files before the damage were unpacked whole.
+        {"the last file's Adler-32", [&](std::string& b) { BreakBlobOf(b, sample.Files[5].Contents); }},
+        {"the uninstall commands, after every file", [&](std::string& b) { BreakBlobOf(b, sample.UninstallCommands); }},
+        {"the first file's Adler-32", [&](std::string& b) { BreakBlobOf(b, sample.Files[0].Contents); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = PackageBytes(sample);
+        c.damage(bytes);
+        PackageInFile file(bytes);
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(threads);
+            ScratchDir unpack;
+            TPackageCheckOptions options;
+            options.Threads = threads;
+            options.UnpackFolder = unpack.Path();
+            EXPECT_THROW(CheckInstallerPackage(file.path, file.start, file.length, options), EDecompressionError);
+            EXPECT_EQ(UnpackedFiles(unpack.Path(), sample.Files.size()), nothing);
+        }
+    }
+
+    PackageInFile sound(PackageBytes(sample));
+    ScratchDir unpack;
+    std::atomic<bool> stop{false};
+    TPackageCheckOptions options;
+    options.Threads = 1;
+    options.UnpackFolder = unpack.Path();
+    options.Stop = &stop;
+    // Stopped after the banner, the licence and two files.
+    int blobsDone = 0;
+    options.Progress = [&](int64_t, int64_t) {
+        if (++blobsDone == 4) stop = true;
+    };
+    EXPECT_THROW(CheckInstallerPackage(sound.path, sound.start, sound.length, options), EAbort);
+    EXPECT_EQ(UnpackedFiles(unpack.Path(), sample.Files.size()), nothing);
 }
 
 TEST(PackageCheck, AnUninstallerPackageIsNotAnInstaller) {

@@ -6,12 +6,15 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/ControlIds.h"
 #include "common/Blob.h"
 #include "container/Package.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WinHandles.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
 #include "support/WinTestSupport.h"
@@ -19,6 +22,22 @@
 namespace devudo::test {
 namespace {
 
+
+using Strings = std::vector<std::string>;
+
+// The names in a folder, sorted, without "." and "..".
+Strings EntriesOf(const std::string& folder) {
+    Strings names;
+    WIN32_FIND_DATAA found;
+    UniqueFindHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    if (!search) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search.Get(), &found));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TInstallerPackage ThreeFiles(const std::string& word) {
     TInstallerPackage package;
@@ -82,6 +101,33 @@ TEST(DamagedPackage, SilentInstallWritesNothingAndNamesTheField) {
     EXPECT_EQ(code, 1u) << output;
     EXPECT_NE(output.find(PackageFieldMessage(field::FileContents(3))), std::string::npos) << output;
     traces.ExpectNone();
+    // What the check unpacked before it met the damage went again.
+    EXPECT_EQ(EntriesOf(base.Path()), Strings{"inst.exe"});
+}
+
+TEST(DamagedPackage, ASilentReinstallLeavesTheInstalledFilesAsTheyWere) {
+    const std::string word = UniqueWord("DevudoZepsutyPonownie");
+    ScratchDir base;
+    const TInstallerPackage package = ThreeFiles(word);
+    Traces traces{word, package.Title, base.Path() + "Cel"};
+    const std::string sound = base.Path() + "inst.exe";
+    MakeProgramCopy(sound, InstallerPackageBytes(package));
+    DWORD code = 0;
+    std::string output = RunCaptured("\"" + sound + "\" /S /D=" + traces.chosen, code, 30000);
+    ASSERT_EQ(code, 0u) << output;
+    const std::string folder = traces.chosen + "\\" + word + "\\Vostrel\\";
+    const Strings installed = EntriesOf(folder);
+
+    // The same product again, its files changed and its last one damaged.
+    TInstallerPackage changed = package;
+    for (TPackageFile& file : changed.Files) file.Contents += " nowy";
+    const std::string damaged = base.Path() + "inst2.exe";
+    MakeProgramCopy(damaged, WithLastFileBroken(changed));
+    output = RunCaptured("\"" + damaged + "\" /S /D=" + traces.chosen, code, 30000);
+    EXPECT_EQ(code, 1u) << output;
+    EXPECT_NE(output.find(PackageFieldMessage(field::FileContents(3))), std::string::npos) << output;
+    EXPECT_EQ(EntriesOf(folder), installed);
+    for (const TPackageFile& file : package.Files) EXPECT_EQ(ReadTextFile(folder + file.Name), file.Contents);
 }
 
 TEST(DamagedPackage, WizardShowsTheFailureAndWritesNothing) {

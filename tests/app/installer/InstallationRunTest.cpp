@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -115,6 +116,7 @@ protected:
         inputs.PackageStart = payload.PackageStart();
         inputs.PackageLength = payload.PackageLength();
         inputs.CommandPauseMs = 0;  // nobody reads the log here
+        inputs.UnpackedFolder = unpackedFolder_;
         return ExecuteInstallation(inputs, ui);
     }
 
@@ -130,6 +132,7 @@ protected:
     std::string bareProgram_ = kBareProgram;
     // Turns the built installer into the file that runs, as signing does.
     std::function<std::string(const std::string&)> signProgram_;
+    std::string unpackedFolder_;  // where a check unpacked the files; empty: none did
     const std::string word_ = UniqueWord("DevudoRun");
     Strings linksToRemove_, foldersToRemove_;
 };
@@ -197,6 +200,36 @@ TEST_F(InstallationRun, MasterRootFoldersAreCreatedAndOnlyNewOnesRecorded) {
         ASSERT_GE(record.size(), expected.size());
         EXPECT_EQ(Strings(record.begin(), record.begin() + static_cast<long>(expected.size())), expected);
     }
+}
+
+TEST_F(InstallationRun, FilesTheCheckUnpackedAreMovedTheOthersInflated) {
+    package_.MasterRoot = word_;
+    package_.Files = {PackageFile("a.txt", 0, "A z pakietu"), PackageFile("b.txt", 0, "B z pakietu"),
+                      PackageFile("c.txt", 0, "C z pakietu")};
+    unpackedFolder_ = scratch_ / "rozpakowane\\";
+    MakeFolder(unpackedFolder_);
+    // Different bytes from the package's: which ones arrive tells the way taken.
+    WriteTextFile(unpackedFolder_ + "1.tmp", "A rozpakowany");
+    WriteTextFile(unpackedFolder_ + "3.tmp", "C rozpakowany");
+    // The third cannot be moved while it is held open: it is inflated instead.
+    UniqueHandle held(CreateFileA((unpackedFolder_ + "3.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed) << (ui.failures.empty() ? "" : ui.failures[0]);
+
+    const std::string folder = chosen_ + "\\" + word_ + "\\";
+    EXPECT_EQ(ReadTextFile(folder + "a.txt"), "A rozpakowany");
+    EXPECT_EQ(ReadTextFile(folder + "b.txt"), "B z pakietu");
+    EXPECT_EQ(ReadTextFile(folder + "c.txt"), "C z pakietu");
+    EXPECT_FALSE(IsFile(unpackedFolder_ + "1.tmp"));
+    // The log and the record as for files inflated from the package.
+    EXPECT_EQ(Strings(ui.log.begin() + 1, ui.log.begin() + 4),
+              (Strings{"Kopiowanie pliku a.txt .... OK", "Kopiowanie pliku b.txt .... OK",
+                       "Kopiowanie pliku c.txt .... OK"}));
+    const Strings record = Record(folder);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_NE(std::find(record.begin(), record.end(), folder + name), record.end()) << name;
 }
 
 TEST_F(InstallationRun, FilesShortcutsAndTheStartMenuFollowTheFlags) {

@@ -150,6 +150,15 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     DWORD code = 0;
     const std::string silentLog = RunCaptured(Quoted(installer) + " /S /D=" + chosen, code);
     EXPECT_EQ(code, 0u) << silentLog;
+    // The files the package check unpacked were all moved: beside the chosen
+    // folder only the installer stands.
+    Strings aroundChosen;
+    ListTree(base.Path(), "", aroundChosen);
+    Strings outside;
+    for (const std::string& entry : aroundChosen)
+        if (entry.rfind("Moje Programy\\", 0) != 0) outside.push_back(entry);
+    ASSERT_EQ(outside.size(), 1u) << JoinLinesCrLf(outside);
+    EXPECT_EQ(outside[0].rfind("inst " + word + ".exe ", 0), 0u) << outside[0];
     EXPECT_EQ(SplitLines(silentLog), SplitLines(wizardLog));
     const Installed bySilent = ReadInstalled(chosen, folder, word, package.Title, links);
     EXPECT_EQ(bySilent.files, byWizard.files);

@@ -1,0 +1,33 @@
+#pragma once
+// A scratch folder for a package's files while the whole package is checked:
+// the silent install inflates every file once, into this folder, as the check
+// reads the blobs, and the installation run then moves each into place. The
+// folder lies in the deepest folder of the installation path that exists
+// already, so that the files get the access rights the new folders would pass
+// on to them and every move is a rename on one volume.
+#include <string>
+
+namespace devudo {
+
+class TUnpackFolder {
+public:
+    // Path() is empty when the folder cannot be made: the package is then
+    // checked without unpacking, and the run inflates the files itself.
+    explicit TUnpackFolder(const std::string& installationFolder);
+    // Removes what is still in it (files not moved), then the folder.
+    ~TUnpackFolder();
+    TUnpackFolder(const TUnpackFolder&) = delete;
+    TUnpackFolder& operator=(const TUnpackFolder&) = delete;
+
+    // With its trailing backslash; empty when there is no folder.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The folder itself when it exists, otherwise its nearest existing parent
+// (with a trailing backslash); empty when not even the drive exists.
+std::string DeepestExistingFolder(const std::string& folder);
+
+}  // namespace devudo
