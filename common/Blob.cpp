@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/SegmentedInflate.h"
 
 namespace devudo {
 
@@ -97,9 +98,19 @@ void SkipBytes(Stream& in, int64_t count) {
 
 // The one inflation loop behind every decompressing helper: takes exactly count
 // bytes from in and writes the inflated bytes to target piece by piece.
-void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string& fieldName) {
+void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string& fieldName, unsigned threads = 1,
+                    TInflateCrew* crew = nullptr) {
     if (count < 0) ThrowNegativeCount(count, fieldName);
     if (count == 0) return;
+    if (threads > 1 && count >= kSegmentedInflateMinimum) {
+        // A large file's segments side by side; anything else (or a damaged
+        // stream, for its message) once more from the start, on this thread.
+        const int64_t inStart = in.Position();
+        const int64_t targetStart = target.Position();
+        if (InflateSegments(in, count, target, threads, crew)) return;
+        in.Seek(inStart);
+        target.Seek(targetStart);
+    }
 
     Inflater inflater;
     z_stream& z = inflater.Z();
@@ -574,15 +585,17 @@ void TBlobPipeline::Finish() {
 
 int32_t TBlobPipeline::LastBlobBytes() const { return impl_->lastBlobBytes; }
 
-void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName) {
-    InflateExactly(in, count, target, fieldName);
+void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName, unsigned threads,
+                 TInflateCrew* crew) {
+    InflateExactly(in, count, target, fieldName, threads, crew);
 }
 
-void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName) {
+void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
+                       unsigned threads, TInflateCrew* crew) {
     if (count < 0) ThrowNegativeCount(count, fieldName);
     FileStream file(targetPath, FileStream::Access::Create);
     try {
-        InflateExactly(in, count, file, fieldName);
+        InflateExactly(in, count, file, fieldName, threads, crew);
         file.Close();
     } catch (...) {
         try {

@@ -17,6 +17,8 @@
 
 namespace devudo {
 
+class TInflateCrew;
+
 // Whole-content helpers, for small texts (records, command lists, licences).
 // An empty stream or string stays empty; the result stream is positioned at
 // its end.
@@ -103,11 +105,16 @@ private:
 // stream that does not reach its end or fails its check raises
 // EDecompressionError; a negative count raises EPackageError. Both name
 // fieldName, the package field the blob stands for (empty: no field).
-void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName);
+// threads > 1: a large file's blob is inflated on that many threads, the
+// crew's when one is given (see common/SegmentedInflate.h); the result and
+// the failures are the same.
+void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName, unsigned threads = 1,
+                 TInflateCrew* crew = nullptr);
 // The same into a file, created or replaced; an empty blob makes an empty
 // file. When inflating or writing fails the half-written file is deleted.
 // A negative count is refused before the file is touched.
-void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName);
+void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
+                       unsigned threads = 1, TInflateCrew* crew = nullptr);
 
 // The message prefix that names a field of a damaged package:
 // "Uszkodzony pakiet: pole „<field>”".

@@ -8,6 +8,7 @@
 #include "common/Blob.h"
 #include "common/Errors.h"
 #include "common/FileSystem.h"
+#include "common/SegmentedInflate.h"
 #include "container/Package.h"
 #include "container/PackageNames.h"
 
@@ -41,11 +42,16 @@ TBlobSpan NextBlob(PackageReader& reader, const std::string& field, int32_t file
 // Hands out the blobs in order and keeps the first failure by package order.
 class TCheckWork {
 public:
-    TCheckWork(const std::vector<TBlobSpan>& spans, const TPackageCheckOptions& options)
-        : spans_(spans), options_(options) {
+    // A large file's blob is inflated in threadsPerBlob pieces at a time, by
+    // its worker and the others once they run out of blobs.
+    TCheckWork(const std::vector<TBlobSpan>& spans, const TPackageCheckOptions& options, unsigned threadsPerBlob,
+               unsigned workers)
+        : spans_(spans), options_(options), threadsPerBlob_(threadsPerBlob), working_(workers) {
         for (const TBlobSpan& span : spans_) total_ += span.Count;
     }
 
+    // One worker's share: blobs while there are any, then help with the
+    // large ones still being inflated, until the last worker is done.
     void Work(const std::string& path) {
         try {
             FileStream in(path, FileStream::Access::Read);
@@ -56,6 +62,11 @@ public:
         } catch (...) {
             // Opening the file failed: it counts against the first blob.
             Fail(0, std::current_exception());
+        }
+        if (--working_ == 0) {
+            crew_.Dismiss();
+        } else {
+            crew_.Help();
         }
     }
 
@@ -80,10 +91,10 @@ private:
             if (span.FileIndex > 0 && !options_.UnpackFolder.empty()) {
                 // An empty file has an empty blob: it is still made.
                 InflateBlobToFile(in, span.Count, UnpackedFilePath(options_.UnpackFolder, span.FileIndex),
-                                  span.Field);
+                                  span.Field, threadsPerBlob_, &crew_);
             } else if (span.Count > 0) {
                 TDiscardStream nothing;
-                InflateBlob(in, span.Count, nothing, span.Field);
+                InflateBlob(in, span.Count, nothing, span.Field, threadsPerBlob_, &crew_);
             }
         } catch (...) {
             Fail(index, std::current_exception());
@@ -108,6 +119,10 @@ private:
 
     const std::vector<TBlobSpan>& spans_;
     const TPackageCheckOptions& options_;
+    const unsigned threadsPerBlob_;
+    // No threads of its own: the workers (some 2 MB each under Wine) serve.
+    TInflateCrew crew_;
+    std::atomic<unsigned> working_;
     int64_t total_ = 0;
     std::atomic<size_t> next_{0};
     std::atomic<size_t> limit_{static_cast<size_t>(-1)};
@@ -157,9 +172,10 @@ void CheckInstallerPackage(const std::string& path, int64_t start, int64_t lengt
         PackageReader reader(in, start + length);
         spans = ListInstallerBlobs(reader);
     }
-    TCheckWork work(spans, options);
-    unsigned threads = options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(1, spans.size())));
+    const unsigned allowed =
+        options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = static_cast<unsigned>(std::min<size_t>(allowed, std::max<size_t>(1, spans.size())));
+    TCheckWork work(spans, options, allowed, threads);
     std::vector<std::thread> workers;
     for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&work, &path] { work.Work(path); });
     work.Work(path);

@@ -1,5 +1,8 @@
 #include "container/PackageReader.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "common/Blob.h"
 #include "common/Errors.h"
 
@@ -61,7 +64,8 @@ std::string PackageReader::InflateBody(int32_t count, const std::string& field) 
 void PackageReader::InflateBodyToFile(int32_t count, const std::string& path, const std::string& field) {
     CheckCount(count, field);
     position_ += count;
-    InflateBlobToFile(in_, count, path, field);
+    // A large file on every core.
+    InflateBlobToFile(in_, count, path, field, std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void PackageReader::SkipBody(int32_t count, const std::string& field) {

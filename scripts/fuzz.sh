@@ -16,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_build="${DEVUDO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 targets=(PackageReaderFuzz CertificateTableFuzz UninstallRecordFuzz CommandLineFuzz RegistryLineFuzz
-         DefinitionSetFuzz PropsFuzz BitmapCheckFuzz)
+         DefinitionSetFuzz PropsFuzz BitmapCheckFuzz SegmentedInflateFuzz)
 [ -n "${DEVUDO_FUZZ_TARGETS:-}" ] && read -r -a targets <<<"$DEVUDO_FUZZ_TARGETS"
 
 build=1 run=1

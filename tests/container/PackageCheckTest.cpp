@@ -20,7 +20,7 @@ using test::WriteAll;
 
 // Random bytes do not shrink: their blobs are long, so a worker is still busy
 // on one while another reaches a later one.
-std::string Noise(size_t size, unsigned seed) {
+std::string RandomBytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(random());
@@ -36,7 +36,7 @@ TInstallerPackage Sample() {
     for (int i = 0; i < 6; ++i) {
         TPackageFile file;
         file.Name = "plik" + std::to_string(i) + ".dat";
-        file.Contents = i % 2 == 0 ? Noise(200000, i) : std::string(100000 + i, 'a');
+        file.Contents = i % 2 == 0 ? RandomBytes(200000, i) : std::string(100000 + i, 'a');
         p.Files.push_back(file);
     }
     p.Files.push_back(TPackageFile{});  // an empty file: no stream
@@ -47,7 +47,7 @@ TInstallerPackage Sample() {
     return p;
 }
 
-std::string PackageBytes(const TInstallerPackage& package) {
+std::string WrittenPackageBytes(const TInstallerPackage& package) {
     TMemoryStream out;
     PackageWriter writer(out);
     WriteInstallerPackage(writer, package);
@@ -90,7 +90,7 @@ std::string FailureOf(const PackageInFile& file, unsigned threads) {
 
 TEST(PackageCheck, ASoundPackagePassesWithAnyNumberOfWorkers) {
     const TInstallerPackage package = Sample();
-    PackageInFile file(PackageBytes(package));
+    PackageInFile file(WrittenPackageBytes(package));
     for (unsigned threads : {1u, 2u, 4u, 16u}) {
         SCOPED_TRACE(threads);
         EXPECT_NO_THROW(file.Check(threads));
@@ -98,7 +98,7 @@ TEST(PackageCheck, ASoundPackagePassesWithAnyNumberOfWorkers) {
 }
 
 TEST(PackageCheck, ListsEveryBlobInPackageOrder) {
-    const std::string bytes = PackageBytes(Sample());
+    const std::string bytes = WrittenPackageBytes(Sample());
     TMemoryStream in(bytes);
     PackageReader reader(in, in.Size());
     const std::vector<TBlobSpan> spans = ListInstallerBlobs(reader);
@@ -137,7 +137,7 @@ TEST(PackageCheck, DamageAnywhereIsFoundAndNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes = PackageBytes(sample);
+        std::string bytes = WrittenPackageBytes(sample);
         c.damage(bytes);
         PackageInFile file(bytes);
         for (unsigned threads : {1u, 4u}) {
@@ -152,7 +152,7 @@ TEST(PackageCheck, DamageAnywhereIsFoundAndNamed) {
 
 TEST(PackageCheck, OfTwoDamagedBlobsTheFirstInThePackageIsReported) {
     const TInstallerPackage sample = Sample();
-    std::string bytes = PackageBytes(sample);
+    std::string bytes = WrittenPackageBytes(sample);
     BreakBlobOf(bytes, sample.Files[1].Contents);
     BreakBlobOf(bytes, sample.Files[4].Contents);
     PackageInFile file(bytes);
@@ -162,7 +162,7 @@ TEST(PackageCheck, OfTwoDamagedBlobsTheFirstInThePackageIsReported) {
 }
 
 TEST(PackageCheck, ReportsProgressUpToTheTotalAndStopsWhenAsked) {
-    PackageInFile file(PackageBytes(Sample()));
+    PackageInFile file(WrittenPackageBytes(Sample()));
     std::atomic<int64_t> last{0}, total{0};
     TPackageCheckOptions options;
     options.Threads = 2;
@@ -192,7 +192,7 @@ std::vector<std::string> UnpackedFiles(const std::string& folder, size_t fileCou
 
 TEST(PackageCheck, UnpacksEveryFileAsItChecksIt) {
     const TInstallerPackage package = Sample();
-    PackageInFile file(PackageBytes(package));
+    PackageInFile file(WrittenPackageBytes(package));
     std::vector<std::string> expected;
     for (const TPackageFile& packaged : package.Files) expected.push_back(packaged.Contents);
     for (unsigned threads : {1u, 4u}) {
@@ -222,7 +222,7 @@ TEST(PackageCheck, AFailedOrStoppedCheckTakesBackWhatItUnpacked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes = PackageBytes(sample);
+        std::string bytes = WrittenPackageBytes(sample);
         c.damage(bytes);
         PackageInFile file(bytes);
         for (unsigned threads : {1u, 4u}) {
@@ -236,7 +236,7 @@ TEST(PackageCheck, AFailedOrStoppedCheckTakesBackWhatItUnpacked) {
         }
     }
 
-    PackageInFile sound(PackageBytes(sample));
+    PackageInFile sound(WrittenPackageBytes(sample));
     ScratchDir unpack;
     std::atomic<bool> stop{false};
     TPackageCheckOptions options;
