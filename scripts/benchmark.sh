@@ -141,6 +141,9 @@ fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 timed() {  # record, expected exit code, command...
     local record=$1 expect=$2; shift 2
     local code=0
+    # What the step before wrote reaches the disk first, outside the timing:
+    # its write-back would otherwise slow whichever step comes next.
+    sync
     /usr/bin/time -f '%e %M' -o "$work/time.out" "$@" >"$work/cmd.out" 2>&1 || code=$?
     if [ "$code" -ne "$expect" ]; then
         fail "$record: exit $code (expected $expect): $*"; sed -n 1,20p "$work/cmd.out" >&2
