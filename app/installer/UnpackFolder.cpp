@@ -29,7 +29,7 @@ TUnpackFolder::TUnpackFolder(const std::string& installationFolder) {
     if (CreateDirectoryA(path.c_str(), nullptr)) path_ = path;
 }
 
-TUnpackFolder::~TUnpackFolder() {
+void TUnpackFolder::Remove() {
     if (path_.empty()) return;
     {
         WIN32_FIND_DATAA found;
@@ -43,6 +43,7 @@ TUnpackFolder::~TUnpackFolder() {
         }
     }
     RemoveDirectoryA(path_.c_str());
+    path_.clear();
 }
 
 }  // namespace devudo

@@ -15,12 +15,14 @@ public:
     // checked without unpacking, and the run inflates the files itself.
     explicit TUnpackFolder(const std::string& installationFolder);
     // Removes what is still in it (files not moved), then the folder.
-    ~TUnpackFolder();
+    ~TUnpackFolder() { Remove(); }
     TUnpackFolder(const TUnpackFolder&) = delete;
     TUnpackFolder& operator=(const TUnpackFolder&) = delete;
 
     // With its trailing backslash; empty when there is no folder.
     const std::string& Path() const { return path_; }
+    // Removes it now (Path() is empty afterwards).
+    void Remove();
 
 private:
     std::string path_;

@@ -116,7 +116,17 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
     TUnpackFolder unpacked(IncludeTrailingBackslash(folder) + MasterRootWithBackslash(head.Installer.MasterRoot));
     TPackageCheckOptions check;
     check.UnpackFolder = unpacked.Path();
-    CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength(), check);
+    try {
+        CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength(), check);
+    } catch (const EInOutError&) {
+        if (check.UnpackFolder.empty()) throw;
+        // The files could not be unpacked (a full disk): checked again
+        // without it, they are inflated in place by the run, whose message
+        // names the file that does not fit, as without the scratch folder.
+        unpacked.Remove();
+        check.UnpackFolder.clear();
+        CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength(), check);
+    }
     if (!EnsureChosenFolder(folder)) {
         console.ErrorLine(FolderNotCreatedText(folder));
         return kExitFailed;
@@ -131,7 +141,7 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
     inputs.ProgramPath = exePath;
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();
-    inputs.UnpackedFolder = unpacked.Path();
+    inputs.UnpackedFolder = check.UnpackFolder;
     TConsoleInstallationUi ui(console);
     TInstallationEnd end = ExecuteInstallation(inputs, ui);
     ui.RunFinished(end);

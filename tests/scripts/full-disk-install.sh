@@ -66,6 +66,9 @@ full_disk_case() {
     local before
     for before in "$@"; do check "$name: $before, written before, is whole" test -s "$folder/$before"; done
     check "$name: not registered" sh -c "! grep -q 'Rejestruj' '$work/$name.out'"
+    # The check unpacks the files beside the installation first: what it
+    # could not finish is gone, and the installation named the file itself.
+    check "$name: nothing beside the chosen folder" test "$(ls -A "$work/disk")" = cel
     rm -rf "$work/disk/cel"
 }
 
