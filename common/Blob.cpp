@@ -255,12 +255,36 @@ BlobWriteResult WriteFileBlob(Stream& out, const std::string& sourcePath, const 
 
 namespace {
 
+// An allocator that leaves new bytes as they are: a segment's buffers are
+// filled by the file or by deflate before they are read, and zeroing half a
+// megabyte first, for every segment, showed in the build's time.
+template <class T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template <class U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using TByteBuffer = std::vector<unsigned char, TUninitialisedAllocator<unsigned char>>;
+
 // One segment of a file: its bytes, then, once a worker is done, its part of
-// the blob's deflate stream and its Adler-32.
+// the blob's deflate stream and its Adler-32. Segments are used again with
+// their buffers (see TBlobPipeline::Impl::NewSegment).
 struct TSegment {
-    std::vector<unsigned char> Input;
+    TByteBuffer Input;
     bool Last = false;
-    std::vector<unsigned char> Output;
+    TByteBuffer Output;
     uLong Adler = 1;
     uLong Length = 0;
     bool Done = false;
@@ -278,7 +302,7 @@ size_t StoredSize(size_t n) { return n + 5 * ((n + kStoredBlockMax - 1) / kStore
 // Deflate's stored blocks (type 00) for the bytes; the stream is at a byte
 // boundary before them and after them. Only the last segment's last block is
 // final.
-void AppendStored(std::vector<unsigned char>& out, const unsigned char* p, size_t n, bool last) {
+void AppendStored(TByteBuffer& out, const unsigned char* p, size_t n, bool last) {
     out.reserve(out.size() + StoredSize(n));
     do {
         const size_t k = std::min(n, kStoredBlockMax);
@@ -309,7 +333,7 @@ public:
 
     // Deflates the bytes alone into out (replaced); finish ends the stream,
     // otherwise it ends with a full flush at a byte boundary.
-    void Deflate(const unsigned char* p, size_t n, bool finish, std::vector<unsigned char>& out) {
+    void Deflate(const unsigned char* p, size_t n, bool finish, TByteBuffer& out) {
         deflateReset(&z_);
         out.resize(deflateBound(&z_, static_cast<uLong>(n)) + 64);
         z_.next_in = const_cast<unsigned char*>(p);
@@ -336,7 +360,7 @@ public:
 
 private:
     z_stream z_;
-    std::vector<unsigned char> probe_;
+    TByteBuffer probe_;
 };
 
 // The segment's part of the stream: deflated, or stored when deflate does not
@@ -355,7 +379,7 @@ void DeflateSegment(TRawDeflater& deflater, TSegment& segment) {
         segment.Output.clear();
         AppendStored(segment.Output, p, n, segment.Last);
     }
-    std::vector<unsigned char>().swap(segment.Input);
+    segment.Input.clear();  // the capacity stays for the segment's next use
 }
 
 void AppendInt32(std::string& bytes, int32_t value) {
@@ -471,6 +495,12 @@ struct TBlobPipeline::Impl {
             std::unique_lock<std::mutex> lock(mutex);
             segmentDone.wait(lock, [&segment] { return segment.Done; });
         }
+        // Whatever happens next, the segment and its buffers serve again.
+        struct Recycle {
+            Impl& impl;
+            std::unique_ptr<TSegment>& segment;
+            ~Recycle() { impl.spareSegments.push_back(std::move(segment)); }
+        } recycle{*this, entry.Segment};
         if (segment.Error) std::rethrow_exception(segment.Error);
         if (entry.FirstOfBlob) {
             countPosition = out.Position();
@@ -502,8 +532,26 @@ struct TBlobPipeline::Impl {
         if (blobBytes > kInt32Max) ThrowTooLarge(sourcePath, "blob przekracza 2 GiB");
     }
 
+    // A segment to fill: one written before, with its buffers, when there is
+    // one (fresh buffers for every segment cost a page fault every 4 KB).
+    std::unique_ptr<TSegment> NewSegment() {
+        if (spareSegments.empty()) return std::unique_ptr<TSegment>(new TSegment);
+        std::unique_ptr<TSegment> segment = std::move(spareSegments.back());
+        spareSegments.pop_back();
+        segment->Input.clear();
+        segment->Output.clear();
+        segment->Last = false;
+        segment->Adler = 1;
+        segment->Length = 0;
+        segment->Done = false;
+        segment->Error = nullptr;
+        return segment;
+    }
+
     Stream& out;
     size_t maxSegmentsInFlight = 1;
+    // Written segments, kept for the next ones (the reading thread's alone).
+    std::vector<std::unique_ptr<TSegment>> spareSegments;
     std::deque<Entry> queue;
     size_t segmentsQueued = 0;
     std::unique_ptr<TRawDeflater> inlineDeflater;
@@ -555,7 +603,7 @@ int64_t TBlobPipeline::WriteFileBlob(const std::string& sourcePath, const BlobPr
     for (;;) {
         const int64_t expected = size - done;
         const size_t want = expected > 0 ? static_cast<size_t>(std::min<int64_t>(expected, kBlobSegmentSize)) : 4096;
-        std::unique_ptr<TSegment> segment(new TSegment);
+        std::unique_ptr<TSegment> segment = impl_->NewSegment();
         segment->Input.resize(want);
         const size_t got = source.Read(segment->Input.data(), want);
         if (got == 0) break;
