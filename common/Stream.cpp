@@ -224,6 +224,22 @@ void FileStream::Close() {
 }
 
 bool FileExists(const std::string& path) { return StatPath(path, false); }
+
+int64_t FileSizeAt(const std::string& path) {
+    ResetOsError();
+#ifdef _WIN32
+    struct _stati64 st;
+    const int rc = path.empty() ? -1 : _stati64(path.c_str(), &st);
+#else
+    struct stat st;
+    const int rc = path.empty() ? -1 : stat(path.c_str(), &st);
+#endif
+    if (rc != 0) {
+        if (path.empty()) errno = ENOENT;
+        ThrowIo("Nie można odczytać rozmiaru pliku", path);
+    }
+    return static_cast<int64_t>(st.st_size);
+}
 bool FolderExists(const std::string& path) { return StatPath(path, true); }
 
 }  // namespace devudo

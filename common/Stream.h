@@ -89,5 +89,8 @@ private:
 
 bool FileExists(const std::string& path);    // a file, not a folder
 bool FolderExists(const std::string& path);  // a trailing backslash or slash is accepted
+// The size of the file at path, asked of the path (the file is not opened: under
+// Wine an open and a close are two calls to its server). Raises EInOutError.
+int64_t FileSizeAt(const std::string& path);
 
 }  // namespace devudo

@@ -16,10 +16,7 @@ bool HasDrive(const std::string& path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-int64_t SizeOf(const std::string& path) {
-    FileStream file(path, FileStream::Access::Read);
-    return file.Size();
-}
+int64_t SizeOf(const std::string& path) { return FileSizeAt(path); }
 
 void RequireFile(const std::string& path, const std::string& what) {
     if (FolderExists(path)) throw Exception(what + " jest folderem, a nie plikiem: " + path);

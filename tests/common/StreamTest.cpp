@@ -62,6 +62,20 @@ TEST(FileStream, CreateWriteSeekTruncate) {
     EXPECT_THROW(r.ReadExact(buf, 1), EReadError);
 }
 
+TEST(FileStream, SizeAtAPathWithoutOpeningIt) {
+    ScratchDir dir;
+    test::WriteAll(dir.File("a.bin"), std::string(70000, 'x'));
+    test::WriteAll(dir.File("empty"), "");
+    EXPECT_EQ(FileSizeAt(dir.File("a.bin")), 70000);
+    EXPECT_EQ(FileSizeAt(dir.File("empty")), 0);
+    try {
+        FileSizeAt(dir.File("missing"));
+        ADD_FAILURE() << "no error for a missing file";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.FileName(), dir.File("missing"));
+    }
+}
+
 TEST(FileStream, FolderAndFileTests) {
     ScratchDir dir;
     test::WriteAll(dir.File("a.txt"), "x");
