@@ -43,8 +43,11 @@ install_clang() {
 
 if [ "$build" -eq 1 ]; then
     install_clang
+    # -O1 with line tables only, the usual flags for sanitised fuzzing: the
+    # build is the longest chain of the test run.
     [ -f "$fuzz_build/build.ninja" ] ||
         cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVUDO_FUZZ=ON \
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     # Niced: as a test it builds while other tests run.
     nice -n 10 cmake --build "$fuzz_build" --parallel "$(nproc)" --target "${targets[@]}"
