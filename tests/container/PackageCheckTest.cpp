@@ -72,9 +72,11 @@ struct PackageInFile {
         WriteAll(path, std::string(static_cast<size_t>(start), 'P') + package + "trailer");
         length = static_cast<int64_t>(package.size());
     }
-    void Check(unsigned threads) const {
+    // unpackFolder: where the check unpacks the files (empty: nowhere).
+    void Check(unsigned threads, const std::string& unpackFolder = std::string()) const {
         TPackageCheckOptions options;
         options.Threads = threads;
+        options.UnpackFolder = unpackFolder;
         CheckInstallerPackage(path, start, length, options);
     }
 };
@@ -198,10 +200,7 @@ TEST(PackageCheck, UnpacksEveryFileAsItChecksIt) {
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         ScratchDir unpack;
-        TPackageCheckOptions options;
-        options.Threads = threads;
-        options.UnpackFolder = unpack.Path();
-        CheckInstallerPackage(file.path, file.start, file.length, options);
+        file.Check(threads, unpack.Path());
         // The empty file is made too.
         EXPECT_EQ(UnpackedFiles(unpack.Path(), package.Files.size()), expected);
     }
@@ -228,10 +227,7 @@ TEST(PackageCheck, AFailedOrStoppedCheckTakesBackWhatItUnpacked) {
         for (unsigned threads : {1u, 4u}) {
             SCOPED_TRACE(threads);
             ScratchDir unpack;
-            TPackageCheckOptions options;
-            options.Threads = threads;
-            options.UnpackFolder = unpack.Path();
-            EXPECT_THROW(CheckInstallerPackage(file.path, file.start, file.length, options), EDecompressionError);
+            EXPECT_THROW(file.Check(threads, unpack.Path()), EDecompressionError);
             EXPECT_EQ(UnpackedFiles(unpack.Path(), sample.Files.size()), nothing);
         }
     }
