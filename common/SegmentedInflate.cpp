@@ -137,20 +137,20 @@ bool InflatePiece(z_stream& z, TPiece& piece, size_t segmentSize) {
 }
 
 // A raw inflater (no header, no trailer); empty when zlib has no memory.
-struct InflaterEnd {
+struct RawInflaterEnd {
     void operator()(z_stream* z) const {
         inflateEnd(z);
         delete z;
     }
 };
-using Inflater = std::unique_ptr<z_stream, InflaterEnd>;
+using RawInflater = std::unique_ptr<z_stream, RawInflaterEnd>;
 
-Inflater NewInflater() {
+RawInflater NewRawInflater() {
     std::unique_ptr<z_stream> z(new (std::nothrow) z_stream);
-    if (!z) return Inflater();
+    if (!z) return RawInflater();
     std::memset(z.get(), 0, sizeof *z);
-    if (inflateInit2(z.get(), -15) != Z_OK) return Inflater();
-    return Inflater(z.release());
+    if (inflateInit2(z.get(), -15) != Z_OK) return RawInflater();
+    return RawInflater(z.release());
 }
 
 }  // namespace
@@ -196,7 +196,7 @@ struct TInflateCrew::Impl {
     // Inflates pieces as they come: an own thread until the crew ends, a
     // helper until it is dismissed and nothing waits.
     void Help(bool own) {
-        const Inflater z = NewInflater();
+        const RawInflater z = NewRawInflater();
         for (;;) {
             TPiece* piece = nullptr;
             {
@@ -369,7 +369,7 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
         crew = ownCrew.get();
     }
     TInflateCrew::Impl& workers = *crew->impl_;
-    const Inflater mine = NewInflater();
+    const RawInflater mine = NewRawInflater();
     // A piece a worker and one more: little memory whatever the size. A
     // written piece comes back with its buffers for the next cut (no fresh
     // memory, and no fresh pages to fault in, for every segment).

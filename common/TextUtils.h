@@ -15,6 +15,9 @@ std::string RemoveChars(const std::string& text, const std::string& chars);
 // Strips trailing characters, one character of chars after the other.
 std::string TrimRightChars(const std::string& text, const std::string& chars);
 
+// A blank between the words of a command line: a space or a tab.
+inline bool IsSpaceOrTab(char ch) { return ch == ' ' || ch == '	'; }
+
 // Trims leading and trailing blanks and control characters (codes 32 and below).
 std::string Trim(const std::string& text);
 

@@ -6,6 +6,8 @@
 
 namespace devudo {
 
+const char* const kChooseFileTitle = "Wskaż plik";
+
 std::string ProposedFileName(const std::string& programPath, const std::string& title, const std::string& extension) {
     return ExtractFilePath(programPath) + "inst " + WithoutForbiddenNameCharacters(title) + extension;
 }

@@ -4,6 +4,9 @@
 
 namespace devudo {
 
+// The title of the designer's file choosers.
+extern const char* const kChooseFileTitle;
+
 // A name the designer proposes in its dialogs: the folder of the program's own
 // file (with its backslash), "inst ", the title and the extension (".exe",
 // ".fs", ".rg"). An empty title gives "inst " directly followed by it.

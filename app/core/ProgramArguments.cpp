@@ -1,15 +1,14 @@
 #include "app/core/ProgramArguments.h"
 
 #include "common/AnsiCase.h"
+#include "common/TextUtils.h"
 
 namespace devudo {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 size_t SkipBlanks(const std::string& text, size_t i) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
     return i;
 }
 
@@ -21,7 +20,7 @@ std::string ArgumentsTail(const std::string& commandLine) {
         size_t close = commandLine.find('"', i + 1);
         i = close == std::string::npos ? commandLine.size() : close + 1;
     }
-    while (i < commandLine.size() && !IsBlank(commandLine[i])) ++i;
+    while (i < commandLine.size() && !IsSpaceOrTab(commandLine[i])) ++i;
     return commandLine.substr(SkipBlanks(commandLine, i));
 }
 
@@ -36,12 +35,12 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         if (tail.size() - at >= 3 && AsciiUpperCase(tail.substr(at, 3)) == "/D=") {
             result.HasFolder = true;
             result.Folder = tail.substr(at + 3);
-            while (!result.Folder.empty() && IsBlank(result.Folder.back())) result.Folder.pop_back();
+            while (!result.Folder.empty() && IsSpaceOrTab(result.Folder.back())) result.Folder.pop_back();
             if (quoted && !result.Folder.empty() && result.Folder.back() == '"') result.Folder.pop_back();
             break;
         }
         size_t end = i;
-        while (end < tail.size() && !IsBlank(tail[end])) ++end;
+        while (end < tail.size() && !IsSpaceOrTab(tail[end])) ++end;
         std::string word = tail.substr(i, end - i);
         if (AsciiUpperCase(word) == "/S")
             result.Silent = true;

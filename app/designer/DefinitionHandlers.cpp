@@ -13,7 +13,6 @@ namespace {
 
 const char* const kDefinitionFilter = "Definicja (*.fs)|*.FS";
 const char* const kRegistryListFilter = "Spisy wpisów rejestru (*.rg)|*.RG";
-const char* const kChooseFileTitle = "Wskaż plik";
 const char* const kSaveAsTitle = "Zapisz jako";
 
 }  // namespace

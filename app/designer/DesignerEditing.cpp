@@ -1,6 +1,7 @@
 // The designer's editing handlers: the banner title, the banner picture, the
 // licence path, the file list and the registry grid.
 #include "app/Unit1.h"
+#include "app/core/DesignerNames.h"
 #include "common/Blob.h"
 #include "shell/FileDialogs.h"
 
@@ -8,7 +9,6 @@ namespace devudo {
 
 namespace {
 
-const char* const kChooseFileTitle = "Wskaż plik";
 constexpr WORD kDeleteKey = 46;  // VK_DELETE
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace devudo {
 
 namespace {
 
-const char* const kUsage = "Użycie: devudo.exe /build <plik definicji> [/out <instalka.exe>]";
+const char* const kBuildModeUsage = "Użycie: devudo.exe /build <plik definicji> [/out <instalka.exe>]";
 
 std::string FullPath(const std::string& path) {
     char buffer[MAX_PATH * 4] = {};
@@ -28,7 +28,7 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
     TConsole console;
     if (!build.Error.empty()) {
         console.ErrorLine(build.Error);
-        console.ErrorLine(kUsage);
+        console.ErrorLine(kBuildModeUsage);
         exitCode = kExitBadUsage;
         return true;
     }

@@ -29,7 +29,7 @@ namespace {
 
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
-const char* const kUsage =
+const char* const kSilentModeUsage =
     "Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n"
     "        deinst.exe /S";
 
@@ -183,7 +183,7 @@ bool RunSilentIfAsked(const std::string& exePath, const std::string& commandLine
     const TPayload& payload = *found;
     if (!arguments.Error.empty()) {
         console.ErrorLine(arguments.Error);
-        console.ErrorLine(kUsage);
+        console.ErrorLine(kSilentModeUsage);
         exitCode = kExitBadUsage;
         return true;
     }
