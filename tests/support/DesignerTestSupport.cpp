@@ -74,11 +74,13 @@ std::vector<std::string> FileEntries(HWND listBox) {
 
 COLORREF BannerPixel(HWND form) {
     RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT strip;
-    GetWindowRect(FindControl(form, IDC_PANEL1), &strip);
-    HDC screen = GetDC(nullptr);
-    COLORREF pixel = GetPixel(screen, strip.left + 3, strip.top + 3);
-    ReleaseDC(nullptr, screen);
+    // Read from the strip's own device context, not the screen's: a file dialog
+    // that has just closed over the form can leave the screen unrepainted for a
+    // moment, while the window's own surface already holds the picture.
+    HWND strip = FindControl(form, IDC_PANEL1);
+    HDC dc = GetDC(strip);
+    COLORREF pixel = GetPixel(dc, 3, 3);
+    ReleaseDC(strip, dc);
     return pixel;
 }
 
