@@ -56,6 +56,11 @@ bool RunDesignerBuild(const std::string& exePath, const std::vector<std::string>
 }
 
 int RunWindow(const std::string& exePath, std::vector<std::string> arguments, int showCommand) {
+    // The windows' folder browser, rich edits and shortcuts want COM on this
+    // thread. Only the window needs it from the start: under Wine its
+    // apartment's hidden window brings up a whole desktop process, a cost the
+    // command-line build and the silent runs do not pay unless they make links.
+    devudo::ComInitialization com;
     devudo::LoadUiLibraries();
     devudo::TForm1 form(exePath, std::move(arguments));
     form.Show(showCommand);
@@ -79,20 +84,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
         // A program file that cannot be read: keep what the designer keeps.
     }
     int exitCode = 0;
-    {
-        devudo::ComInitialization com;
-        try {
-            const std::string commandLine = GetCommandLineA();
-            if (!devudo::RunElevatedIfNeeded(exePath, commandLine, exitCode)) {
-                std::vector<std::string> arguments = CommandLineArguments(devudo::CarriesRelaunchMarker(commandLine));
-                if (!devudo::RunSilentIfAsked(exePath, devudo::WithoutRelaunchMarker(commandLine), exitCode) &&
-                    !RunDesignerBuild(exePath, arguments, exitCode))
-                    exitCode = RunWindow(exePath, std::move(arguments), showCommand);
-            }
-        } catch (...) {
-            devudo::Application().HandleCurrentException();
-            exitCode = 1;
+    try {
+        const std::string commandLine = GetCommandLineA();
+        if (!devudo::RunElevatedIfNeeded(exePath, commandLine, exitCode)) {
+            std::vector<std::string> arguments = CommandLineArguments(devudo::CarriesRelaunchMarker(commandLine));
+            if (!devudo::RunSilentIfAsked(exePath, devudo::WithoutRelaunchMarker(commandLine), exitCode) &&
+                !RunDesignerBuild(exePath, arguments, exitCode))
+                exitCode = RunWindow(exePath, std::move(arguments), showCommand);
         }
+    } catch (...) {
+        devudo::Application().HandleCurrentException();
+        exitCode = 1;
     }
     devudo::RuntimeEnvironment().ShutDown();
     return exitCode;

@@ -36,6 +36,8 @@ bool CarriesPackage(const std::string& exePath) {
 
 // Starts the program elevated and waits for it; its exit code.
 int RunElevatedCopy(const std::string& exePath, const std::string& parameters) {
+    // The shell's verbs may be carried out by COM objects.
+    ComInitialization com;
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;

@@ -22,6 +22,7 @@
 #include "container/Payload.h"
 #include "dialogs/DialogRedirect.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
@@ -143,6 +144,9 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
     inputs.PackageLength = payload.PackageLength();
     inputs.UnpackedFolder = check.UnpackFolder;
     TConsoleInstallationUi ui(console);
+    // The links are COM objects; a package that offers none runs without COM.
+    std::unique_ptr<ComInitialization> com;
+    if (inputs.DesktopShortcut || inputs.StartMenuFolder) com = std::make_unique<ComInitialization>();
     TInstallationEnd end = ExecuteInstallation(inputs, ui);
     ui.RunFinished(end);
     if (end != TInstallationEnd::Completed) return kExitFailed;
