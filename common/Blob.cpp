@@ -402,9 +402,12 @@ struct TBlobPipeline::Impl {
     Impl(Stream& output, unsigned threadCount) : out(output) {
         unsigned n = threadCount != 0 ? threadCount : std::max(1u, std::thread::hardware_concurrency());
         n = std::min(n, 16u);
-        // One segment a worker and one being read: memory stays near two
-        // segments a thread whatever the file sizes.
-        maxSegmentsInFlight = n + 1;
+        // One segment a worker, one being read, and a few more ahead: a text
+        // segment deflates ten times slower than a random one is stored, and
+        // without the slack the workers would wait for the reader behind one
+        // slow segment at the front. Memory stays near two segments a thread
+        // plus a fixed few, whatever the file sizes.
+        maxSegmentsInFlight = n + 4;
         if (n > 1) {
             for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
         }
