@@ -48,8 +48,12 @@ constexpr uint16_t kDynamicLibrary = 0x2000;
 constexpr uint16_t kSubsystemGui = 2;
 constexpr uint16_t kSubsystemConsole = 3;
 
-void RefuseIfSame(const std::string& outputPath, const std::string& what, const std::string& inputPath) {
-    if (!inputPath.empty() && IsSameFile(outputPath, inputPath)) {
+// The output's identity is taken once: every input is compared with it.
+void RefuseIfSame(const std::string& outputPath, const TFileIdentity& output, const std::string& what,
+                  const std::string& inputPath) {
+    if (inputPath.empty()) return;
+    const TFileIdentity input = FileIdentityOf(inputPath);
+    if (input.Known && input.Volume == output.Volume && input.Index == output.Index) {
         throw EInOutError("Instalka \"" + outputPath + "\" nie może zastąpić " + what + " \"" + inputPath + "\"", 0,
                           outputPath);
     }
@@ -151,12 +155,13 @@ std::string InstallerProgramFault(const std::string& path, bool acceptPe32Plus) 
 void RefuseOutputOverInput(const std::string& outputPath, const std::string& programPath,
                            const TDefinition& definition, const std::vector<TBuildInput>& others) {
     // An output that does not exist yet is none of the inputs.
-    if (!FileIdentityOf(outputPath).Known) return;
-    RefuseIfSame(outputPath, "programu", programPath);
-    RefuseIfSame(outputPath, "pliku banera", definition.BannerPath);
-    RefuseIfSame(outputPath, "pliku licencji", definition.LicencePath);
-    for (const TFileEntry& file : definition.Files) RefuseIfSame(outputPath, "pliku z listy", file.Path);
-    for (const TBuildInput& input : others) RefuseIfSame(outputPath, input.What, input.Path);
+    const TFileIdentity output = FileIdentityOf(outputPath);
+    if (!output.Known) return;
+    RefuseIfSame(outputPath, output, "programu", programPath);
+    RefuseIfSame(outputPath, output, "pliku banera", definition.BannerPath);
+    RefuseIfSame(outputPath, output, "pliku licencji", definition.LicencePath);
+    for (const TFileEntry& file : definition.Files) RefuseIfSame(outputPath, output, "pliku z listy", file.Path);
+    for (const TBuildInput& input : others) RefuseIfSame(outputPath, output, input.What, input.Path);
 }
 
 void AssembleInstaller(const TDefinition& definition, const std::string& programPath, const std::string& outputPath,
