@@ -8,6 +8,56 @@
 
 namespace devudo {
 
+namespace {
+
+const char* const kNamePrefix = "~devudo-";
+const char* const kNameSuffix = ".tmp";
+
+// The decimal number between prefix and suffix that make up the whole name.
+bool NumberBetween(const std::string& name, const std::string& prefix, const std::string& suffix,
+                   unsigned long& number) {
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long long value = std::stoull(digits);
+    if (value > 0xFFFFFFFFull) return false;
+    number = static_cast<unsigned long>(value);
+    return true;
+}
+
+// Our own number names no folder of ours yet: one that bears it is a dead
+// run's whose number the system has given to this process.
+bool ProcessIsRunning(unsigned long processId) {
+    if (processId == GetCurrentProcessId()) return false;
+    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    // Another user's process is not ours to open, but it runs.
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    return WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+// The unpacked files (their index and ".tmp"), then the folder when nothing
+// else is left in it: whatever else someone put there stays.
+void RemoveUnpackedFiles(const std::string& folder) {
+    {
+        WIN32_FIND_DATAA found;
+        UniqueFindHandle search(FindFirstFileA((folder + "*.tmp").c_str(), &found));
+        if (search) {
+            do {
+                unsigned long index = 0;
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                    NumberBetween(found.cFileName, "", kNameSuffix, index)) {
+                    DeleteFileA((folder + found.cFileName).c_str());
+                }
+            } while (FindNextFileA(search.Get(), &found));
+        }
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
 std::string DeepestExistingFolder(const std::string& folder) {
     std::string path = IncludeTrailingBackslash(folder);
     while (!path.empty()) {
@@ -23,27 +73,35 @@ std::string DeepestExistingFolder(const std::string& folder) {
 TUnpackFolder::TUnpackFolder(const std::string& installationFolder) {
     const std::string parent = DeepestExistingFolder(installationFolder);
     if (parent.empty()) return;
+    // What a run that was killed or lost its power left here goes first.
+    RemoveAbandonedUnpackFolders(parent);
     // Named by the process: an older folder of the same name (a run that was
     // killed) is never taken over.
-    const std::string path = parent + "~devudo-" + std::to_string(GetCurrentProcessId()) + ".tmp\\";
+    const std::string path = parent + UnpackFolderName(GetCurrentProcessId()) + "\\";
     if (CreateDirectoryA(path.c_str(), nullptr)) path_ = path;
 }
 
 void TUnpackFolder::Remove() {
     if (path_.empty()) return;
-    {
-        WIN32_FIND_DATAA found;
-        UniqueFindHandle search(FindFirstFileA((path_ + "*").c_str(), &found));
-        if (search) {
-            do {
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                    DeleteFileA((path_ + found.cFileName).c_str());
-                }
-            } while (FindNextFileA(search.Get(), &found));
-        }
-    }
-    RemoveDirectoryA(path_.c_str());
+    RemoveUnpackedFiles(path_);
     path_.clear();
+}
+
+std::string UnpackFolderName(unsigned long processId) {
+    return kNamePrefix + std::to_string(processId) + kNameSuffix;
+}
+
+void RemoveAbandonedUnpackFolders(const std::string& parent) {
+    WIN32_FIND_DATAA found;
+    UniqueFindHandle search(FindFirstFileA((parent + kNamePrefix + "*" + kNameSuffix).c_str(), &found));
+    if (!search) return;
+    do {
+        unsigned long processId = 0;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        if (!NumberBetween(found.cFileName, kNamePrefix, kNameSuffix, processId)) continue;
+        if (ProcessIsRunning(processId)) continue;
+        RemoveUnpackedFiles(parent + found.cFileName + "\\");
+    } while (FindNextFileA(search.Get(), &found));
 }
 
 }  // namespace devudo

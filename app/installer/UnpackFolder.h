@@ -32,4 +32,12 @@ private:
 // (with a trailing backslash); empty when not even the drive exists.
 std::string DeepestExistingFolder(const std::string& folder);
 
+// The scratch folder's name for a process: "~devudo-<id>.tmp".
+std::string UnpackFolderName(unsigned long processId);
+
+// Removes the scratch folders in parent that runs no longer going left behind
+// (killed, or the machine lost its power): their unpacked files, then each
+// folder when that leaves it empty. Folders of running installers stay.
+void RemoveAbandonedUnpackFolders(const std::string& parent);
+
 }  // namespace devudo

@@ -6,18 +6,23 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/Blob.h"
 #include "container/Package.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WinHandles.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
 namespace {
 
+using Strings = std::vector<std::string>;
 
 TInstallerPackage OneFile(const std::string& title, const std::string& masterRoot, const std::string& file) {
     TInstallerPackage package;
@@ -125,6 +130,70 @@ TEST(InstallerBounds, AnotherProductsUninstallerIsNeverReplaced) {
     // The same product again is a reinstallation.
     output = SilentInstall(base.Path() + "a.exe", chosen, code);
     EXPECT_EQ(code, 0u) << output;
+}
+
+// A run that was killed, or cut off by a power loss, leaves its scratch folder
+// of unpacked files beside the installation. The next silent install into the
+// same place removes it; a running installer's folder stays, and so does
+// anything in such a folder that is not an unpacked file.
+TEST(InstallerBounds, ScratchFoldersOfDeadRunsAreRemoved) {
+    const std::string word = UniqueWord("DevudoResztki");
+    ScratchDir base;
+    struct Cleanup {
+        std::string key;
+        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
+    } cleanup{kUninstallListKey + word};
+    // A process that runs all through the install stands for another installer.
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    std::string command = "cmd.exe";
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                               nullptr, nullptr, &startup, &started));
+    UniqueHandle process(started.hProcess);
+    UniqueHandle thread(started.hThread);
+    struct Ender {
+        HANDLE process;
+        ~Ender() { TerminateProcess(process, 0); }
+    } ender{process.Get()};
+
+    auto scratch = [&](const std::string& id, const Strings& files) {
+        const std::string folder = base.Path() + "~devudo-" + id + ".tmp\\";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        for (const std::string& file : files) WriteAll(folder + file, "rozpakowany " + file);
+        return folder;
+    };
+    // No process has such a number: both runs are gone.
+    const std::string dead = scratch("4294967292", {"1.tmp", "2.tmp"});
+    const std::string deadWithNotes = scratch("4294967288", {"1.tmp", "notatki.txt"});
+    const std::string running = scratch(std::to_string(started.dwProcessId), {"1.tmp"});
+    const std::string notOurs = scratch("12ab", {"1.tmp"});
+
+    MakeProgramCopy(base.Path() + "inst.exe", InstallerPackageBytes(OneFile(word, word, "a.txt")));
+    DWORD code = 0;
+    const std::string output = SilentInstall(base.Path() + "inst.exe", base.Path() + "Cel", code);
+    ASSERT_EQ(code, 0u) << output;
+    EXPECT_EQ(ReadAll(base.Path() + "Cel\\" + word + "\\a.txt"), "zawartość a.txt");
+
+    EXPECT_FALSE(IsFolder(dead));
+    EXPECT_FALSE(IsFile(deadWithNotes + "1.tmp"));
+    EXPECT_TRUE(IsFile(deadWithNotes + "notatki.txt"));
+    EXPECT_TRUE(IsFile(running + "1.tmp"));
+    EXPECT_TRUE(IsFile(notOurs + "1.tmp"));
+    // The install's own scratch folder went too: only those that stay are left.
+    Strings left;
+    WIN32_FIND_DATAA found;
+    UniqueFindHandle search(FindFirstFileA((base.Path() + "~devudo-*").c_str(), &found));
+    if (search) {
+        do {
+            left.push_back(found.cFileName);
+        } while (FindNextFileA(search.Get(), &found));
+    }
+    std::sort(left.begin(), left.end());
+    Strings expected = {"~devudo-12ab.tmp", "~devudo-4294967288.tmp",
+                        "~devudo-" + std::to_string(started.dwProcessId) + ".tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace
