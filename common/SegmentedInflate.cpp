@@ -373,7 +373,7 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
     // A piece a worker and one more: little memory whatever the size. A
     // written piece comes back with its buffers for the next cut (no fresh
     // memory, and no fresh pages to fault in, for every segment).
-    const size_t inFlight = std::max(1u, threads) + 1;
+    const size_t inFlight = std::max(1u, threads) + 4;
     uLong adler = adler32(0L, Z_NULL, 0);
     bool good = true;
     auto writeFront = [&] {
