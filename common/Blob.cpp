@@ -642,9 +642,9 @@ void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& f
 }
 
 void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
-                       unsigned threads, TInflateCrew* crew) {
+                       unsigned threads, TInflateCrew* crew, FileStream::Access access) {
     if (count < 0) ThrowNegativeCount(count, fieldName);
-    FileStream file(targetPath, FileStream::Access::Create);
+    FileStream file(targetPath, access);
     try {
         InflateExactly(in, count, file, fieldName, threads, crew);
         file.Close();

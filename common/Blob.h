@@ -110,11 +110,14 @@ private:
 // the failures are the same.
 void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName, unsigned threads = 1,
                  TInflateCrew* crew = nullptr);
-// The same into a file, created or replaced; an empty blob makes an empty
-// file. When inflating or writing fails the half-written file is deleted.
-// A negative count is refused before the file is touched.
+// The same into a file, created or replaced (access Create), or made new
+// (CreateNew: a file already there is left alone and the call fails); an
+// empty blob makes an empty file. When inflating or writing fails the
+// half-written file is deleted. A negative count is refused before the file
+// is touched.
 void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
-                       unsigned threads = 1, TInflateCrew* crew = nullptr);
+                       unsigned threads = 1, TInflateCrew* crew = nullptr,
+                       FileStream::Access access = FileStream::Access::Create);
 
 // The message prefix that names a field of a damaged package:
 // "Uszkodzony pakiet: pole „<field>”".

@@ -8,6 +8,8 @@
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 
+#include <fcntl.h>
+
 #ifdef _WIN32
 #include <io.h>
 #include <stdlib.h>
@@ -24,11 +26,25 @@ int LastOsError() { return _doserrno != 0 ? static_cast<int>(_doserrno) : errno;
 int SeekFile(std::FILE* f, int64_t offset) { return fseeko64(f, offset, SEEK_SET); }
 int64_t TellFile(std::FILE* f) { return ftello64(f); }
 int TruncateFile(std::FILE* f, int64_t size) { return _chsize_s(_fileno(f), size) == 0 ? 0 : -1; }
+std::FILE* OpenNewFile(const std::string& path) {
+    const int fd = _open(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "w+b");
+    if (file == nullptr) _close(fd);
+    return file;
+}
 #else
 int LastOsError() { return errno; }
 int SeekFile(std::FILE* f, int64_t offset) { return fseeko(f, static_cast<off_t>(offset), SEEK_SET); }
 int64_t TellFile(std::FILE* f) { return ftello(f); }
 int TruncateFile(std::FILE* f, int64_t size) { return ftruncate(fileno(f), static_cast<off_t>(size)); }
+std::FILE* OpenNewFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "w+b");
+    if (file == nullptr) close(fd);
+    return file;
+}
 #endif
 
 void ResetOsError() {
@@ -125,10 +141,17 @@ void TMemoryStream::Seek(int64_t position) {
 FileStream::FileStream(const std::string& path, Access access) : path_(path) {
     const char* mode = access == Access::Read ? "rb" : access == Access::ReadWrite ? "r+b" : "w+b";
     ResetOsError();
-    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), mode);
+    if (path.empty()) {
+        file_ = nullptr;
+    } else if (access == Access::CreateNew) {
+        file_ = OpenNewFile(path);
+    } else {
+        file_ = std::fopen(path.c_str(), mode);
+    }
     if (file_ == nullptr) {
         if (path.empty()) errno = ENOENT;
-        ThrowIo(access == Access::Create ? "Nie można utworzyć pliku" : "Nie można otworzyć pliku", path);
+        const bool creating = access == Access::Create || access == Access::CreateNew;
+        ThrowIo(creating ? "Nie można utworzyć pliku" : "Nie można otworzyć pliku", path);
     }
 }
 

@@ -55,7 +55,12 @@ public:
     enum class Access {
         Read,       // existing file, reading; others may read and write it
         ReadWrite,  // existing file, reading and writing; never created
-        Create      // created, or truncated when it exists
+        Create,     // created, or truncated when it exists
+        // Created, and refused when anything exists at the path: a scratch
+        // file never truncates or writes through another's file. Nothing is
+        // cut either, which spares a file system that flushes a file cut to
+        // nothing when it is closed (ext4 under Wine) that flush.
+        CreateNew
     };
 
     FileStream(const std::string& path, Access access);

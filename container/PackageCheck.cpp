@@ -91,7 +91,7 @@ private:
             if (span.FileIndex > 0 && !options_.UnpackFolder.empty()) {
                 // An empty file has an empty blob: it is still made.
                 InflateBlobToFile(in, span.Count, UnpackedFilePath(options_.UnpackFolder, span.FileIndex),
-                                  span.Field, threadsPerBlob_, &crew_);
+                                  span.Field, threadsPerBlob_, &crew_, FileStream::Access::CreateNew);
             } else if (span.Count > 0) {
                 TDiscardStream nothing;
                 InflateBlob(in, span.Count, nothing, span.Field, threadsPerBlob_, &crew_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Blob.h"
 #include "common/Errors.h"
 #include "support/TestFiles.h"
 
@@ -60,6 +61,40 @@ TEST(FileStream, CreateWriteSeekTruncate) {
     char buf[8];
     EXPECT_EQ(r.Read(buf, 8), 2u);
     EXPECT_THROW(r.ReadExact(buf, 1), EReadError);
+}
+
+// A scratch file is made new: whatever already stands at its path (another's
+// file, an older run's) is neither cut nor written through, and a blob
+// inflated there fails without deleting it.
+TEST(FileStream, CreateNewLeavesAnExistingFileAlone) {
+    ScratchDir dir;
+    const std::string fresh = dir.File("new.bin");
+    {
+        FileStream f(fresh, FileStream::Access::CreateNew);
+        f.WriteString("nowy");
+        f.Seek(0);
+        char buf[4];
+        f.ReadExact(buf, sizeof buf);
+        EXPECT_EQ(std::string(buf, sizeof buf), "nowy");
+        f.Close();
+    }
+    EXPECT_EQ(test::ReadAll(fresh), "nowy");
+
+    const std::string taken = dir.File("taken.bin");
+    test::WriteAll(taken, "cudzy plik");
+    try {
+        FileStream f(taken, FileStream::Access::CreateNew);
+        ADD_FAILURE() << "an existing file was opened as a new one";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.FileName(), taken);
+        EXPECT_NE(std::string(e.what()).find("Nie można utworzyć pliku"), std::string::npos) << e.what();
+    }
+    const std::string blob = CompressString("rozpakowane");
+    TMemoryStream in(blob);
+    EXPECT_THROW(InflateBlobToFile(in, static_cast<int32_t>(blob.size()), taken, "plik 1: zawartość", 1, nullptr,
+                                   FileStream::Access::CreateNew),
+                 EInOutError);
+    EXPECT_EQ(test::ReadAll(taken), "cudzy plik");
 }
 
 TEST(FileStream, SizeAtAPathWithoutOpeningIt) {
