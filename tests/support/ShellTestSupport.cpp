@@ -1,5 +1,9 @@
 #include "support/ShellTestSupport.h"
 
+#include <algorithm>
+
+#include "shell/WinHandles.h"
+
 namespace devudo::test {
 
 void WriteTextFile(const std::string& path, const std::string& bytes) {
@@ -35,6 +39,19 @@ bool IsFolder(const std::string& path) {
 }
 
 void MakeFolder(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
+
+std::vector<std::string> EntriesOf(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    UniqueFindHandle search(FindFirstFileA((folder + pattern).c_str(), &found));
+    if (!search) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search.Get(), &found));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 LockedFile::LockedFile(const std::string& path)
     : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,

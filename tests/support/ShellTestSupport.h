@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "support/TestFiles.h"
 
@@ -16,6 +17,8 @@ bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 void MakeFolder(const std::string& path);
 DWORD Attributes(const std::string& path);
+// The names in a folder that match the pattern, sorted, without "." and "..".
+std::vector<std::string> EntriesOf(const std::string& folder, const std::string& pattern = "*");
 
 // Holds a file open without sharing, so that it cannot be deleted.
 class LockedFile {

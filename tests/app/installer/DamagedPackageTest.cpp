@@ -25,20 +25,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The names in a folder, sorted, without "." and "..".
-Strings EntriesOf(const std::string& folder) {
-    Strings names;
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA((folder + "*").c_str(), &found));
-    if (!search) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search.Get(), &found));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TInstallerPackage ThreeFiles(const std::string& word) {
     TInstallerPackage package;
     package.Title = "Uszkodzony " + word;

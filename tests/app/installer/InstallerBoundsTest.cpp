@@ -181,19 +181,10 @@ TEST(InstallerBounds, ScratchFoldersOfDeadRunsAreRemoved) {
     EXPECT_TRUE(IsFile(running + "1.tmp"));
     EXPECT_TRUE(IsFile(notOurs + "1.tmp"));
     // The install's own scratch folder went too: only those that stay are left.
-    Strings left;
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA((base.Path() + "~devudo-*").c_str(), &found));
-    if (search) {
-        do {
-            left.push_back(found.cFileName);
-        } while (FindNextFileA(search.Get(), &found));
-    }
-    std::sort(left.begin(), left.end());
     Strings expected = {"~devudo-12ab.tmp", "~devudo-4294967288.tmp",
                         "~devudo-" + std::to_string(started.dwProcessId) + ".tmp"};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(EntriesOf(base.Path(), "~devudo-*"), expected);
 }
 
 }  // namespace
