@@ -19,6 +19,10 @@ struct TFileIdentity {
     uint64_t Index = 0;
 };
 TFileIdentity FileIdentityOf(const std::string& path);
+// Both identities are known and name one file.
+inline bool IsSameFile(const TFileIdentity& a, const TFileIdentity& b) {
+    return a.Known && b.Known && a.Volume == b.Volume && a.Index == b.Index;
+}
 // Both paths lead to one existing file (another name, a link, "sub/../").
 bool IsSameFile(const std::string& first, const std::string& second);
 

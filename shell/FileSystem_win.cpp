@@ -42,9 +42,7 @@ TFileIdentity FileIdentityOf(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    const TFileIdentity a = FileIdentityOf(first);
-    const TFileIdentity b = FileIdentityOf(second);
-    return a.Known && b.Known && a.Volume == b.Volume && a.Index == b.Index;
+    return IsSameFile(FileIdentityOf(first), FileIdentityOf(second));
 }
 
 std::string FolderOfPath(const std::string& path) {

@@ -51,9 +51,7 @@ constexpr uint16_t kSubsystemConsole = 3;
 // The output's identity is taken once: every input is compared with it.
 void RefuseIfSame(const std::string& outputPath, const TFileIdentity& output, const std::string& what,
                   const std::string& inputPath) {
-    if (inputPath.empty()) return;
-    const TFileIdentity input = FileIdentityOf(inputPath);
-    if (input.Known && input.Volume == output.Volume && input.Index == output.Index) {
+    if (!inputPath.empty() && IsSameFile(output, FileIdentityOf(inputPath))) {
         throw EInOutError("Instalka \"" + outputPath + "\" nie może zastąpić " + what + " \"" + inputPath + "\"", 0,
                           outputPath);
     }
