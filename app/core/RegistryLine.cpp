@@ -70,10 +70,10 @@ TRegistryEntry ParseRegistryLine(const std::string& line, TRegistryRoot rootInFo
     // it has no backslash: such a line names no root and writes into that subkey.
     const size_t slash = keyPart.find('\\');
     entry.SubKey = slash == std::string::npos ? keyPart : keyPart.substr(slash + 1);
-    // The record names the key that was written. Without a backslash that is
-    // the whole key part: less its first letter ("ASoftware" as "Software") the
-    // uninstaller would remove another key, a whole tree of others' values.
-    entry.RecordedKey = slash == std::string::npos ? keyPart : WithoutTypeLetter(keyPart);
+    // The record names the key that was written, root and all: the root in
+    // force is never left for the uninstaller to work out, since the entries
+    // around this one there need not be the lines around it here.
+    entry.RecordedKey = std::string(RegistryRootName(entry.Root)) + "\\" + entry.SubKey;
 
     entry.ValueName = GetToken(2, line, '=');
     const std::string valueText = GetToken(3, line, '=');

@@ -19,7 +19,7 @@ enum class TRegistryValueType { String, Dword };
 struct TRegistryEntry {
     TRegistryRoot Root = TRegistryRoot::CurrentUser;  // the root in force after this line
     bool NamesRoot = false;     // the line named one of the five roots
-    std::string RecordedKey;    // key part less a type letter, for the uninstall record
+    std::string RecordedKey;    // Root's name, "\\" and SubKey, for the uninstall record
     std::string SubKey;         // opened under Root; empty means the root itself
     std::string ValueName;      // empty for the key's default value
     TRegistryValueType Type = TRegistryValueType::String;

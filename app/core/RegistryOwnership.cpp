@@ -26,18 +26,42 @@ std::string RegistryValueEntry(TRegistryRoot root, const std::string& keyPath, c
     return std::string(RegistryRootName(root)) + "\\" + NormalizedKeyPath(keyPath) + "=" + valueName;
 }
 
-TRecordedRegistryEntry ResolveRecordedRegistryEntry(const std::string& entry, TRegistryRoot& rootInForce) {
-    TRecordedRegistryEntry resolved;
-    const size_t equals = entry.find('=');
-    resolved.IsValue = equals != std::string::npos;
-    const std::string keyText = resolved.IsValue ? entry.substr(0, equals) : entry;
-    if (resolved.IsValue) resolved.ValueName = entry.substr(equals + 1);
+namespace {
 
-    RegistryRootFromName(GetToken(1, keyText, '\\'), rootInForce);
-    resolved.Root = rootInForce;
+// The key text of an entry: the whole entry, or the text before its "=".
+std::string KeyText(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+}  // namespace
+
+bool ReadRecordedRegistryEntry(const std::string& entry, TRecordedRegistryEntry& read) {
+    read = TRecordedRegistryEntry();
+    const std::string keyText = KeyText(entry);
+    read.IsValue = keyText.size() < entry.size();
+    if (read.IsValue) read.ValueName = entry.substr(keyText.size() + 1);
     const size_t slash = keyText.find('\\');
-    resolved.KeyPath = slash == std::string::npos ? keyText : keyText.substr(slash + 1);
-    return resolved;
+    if (slash == std::string::npos) {
+        read.KeyPath = keyText;
+        return false;
+    }
+    read.KeyPath = keyText.substr(slash + 1);
+    return RegistryRootFromName(keyText.substr(0, slash), read.Root);
+}
+
+std::vector<std::string> EntriesWithRootsWrittenOut(const std::vector<std::string>& entries) {
+    std::vector<std::string> written;
+    TRegistryRoot rootInForce = TRegistryRoot::CurrentUser;
+    for (const std::string& entry : entries) {
+        // Such a record's uninstaller took the text before the first backslash,
+        // the whole key text when there was none, as a root name if it was one.
+        const std::string keyText = KeyText(entry);
+        const bool namesRoot = RegistryRootFromName(GetToken(1, keyText, '\\'), rootInForce);
+        const size_t slash = keyText.find('\\');
+        if (namesRoot || slash == std::string::npos)
+            written.push_back(entry);
+        else
+            written.push_back(RegistryRootName(rootInForce) + entry.substr(slash));
+    }
+    return written;
 }
 
 namespace {
@@ -64,13 +88,13 @@ void TRegistryOwnership::AddCreatedValue(TRegistryRoot root, const std::string& 
 }
 
 void TRegistryOwnership::AddRecordedEntries(const std::vector<std::string>& entries) {
-    TRegistryRoot root = TRegistryRoot::CurrentUser;
-    for (const std::string& entry : entries) {
-        TRecordedRegistryEntry resolved = ResolveRecordedRegistryEntry(entry, root);
-        if (resolved.IsValue)
-            AddCreatedValue(resolved.Root, resolved.KeyPath, resolved.ValueName);
+    for (const std::string& entry : EntriesWithRootsWrittenOut(entries)) {
+        TRecordedRegistryEntry read;
+        if (!ReadRecordedRegistryEntry(entry, read)) continue;
+        if (read.IsValue)
+            AddCreatedValue(read.Root, read.KeyPath, read.ValueName);
         else
-            AddCreatedKey(resolved.Root, resolved.KeyPath);
+            AddCreatedKey(read.Root, read.KeyPath);
     }
 }
 

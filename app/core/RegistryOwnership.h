@@ -37,12 +37,19 @@ struct TRecordedRegistryEntry {
     std::string ValueName;  // empty for the default value
 };
 
-// The root is named by the text before the first backslash when it is one of the
-// five root names (letter case included); any other text keeps rootInForce, the
-// root of the entry before (HKEY_CURRENT_USER for the first). rootInForce is
-// updated. The key path is the text after the first backslash, or the whole key
-// text when it has none.
-TRecordedRegistryEntry ResolveRecordedRegistryEntry(const std::string& entry, TRegistryRoot& rootInForce);
+// Reads an entry that names its root: the text before its first backslash is
+// one of the five root names (letter case included) and the key path is the
+// text after it. Any other entry is never acted on (false): whatever root it was
+// meant under, taking one from a neighbouring entry may hit another product's key.
+bool ReadRecordedRegistryEntry(const std::string& entry, TRecordedRegistryEntry& read);
+
+// The registry entries of a record written before every entry named its root,
+// each with its root written out as that record's uninstaller took it, in the
+// record's own order: a root text other than the five names left the root of
+// the entry before (HKEY_CURRENT_USER for the first). An entry without any
+// backslash (a single key level, "Software" say) stays as it stands and so
+// names no root: what it was meant to be cannot be told.
+std::vector<std::string> EntriesWithRootsWrittenOut(const std::vector<std::string>& entries);
 
 // The keys and values that count as created by the product being installed:
 // those this installation has created so far, and those the record of an
@@ -52,7 +59,8 @@ class TRegistryOwnership {
 public:
     void AddCreatedKey(TRegistryRoot root, const std::string& keyPath);
     void AddCreatedValue(TRegistryRoot root, const std::string& keyPath, const std::string& valueName);
-    // The entries of an earlier record's registry section, in record order.
+    // The entries of an earlier record's registry section, in record order; an
+    // entry that names no root even once written out counts for nothing.
     void AddRecordedEntries(const std::vector<std::string>& entries);
 
     // The key, or a key above it, is the product's. The root itself never is.

@@ -1,5 +1,6 @@
 #include "app/core/UninstallRecord.h"
 
+#include "app/core/RegistryOwnership.h"
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"
 
@@ -86,25 +87,27 @@ std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& c
                                                const std::vector<std::string>& earlier) {
     struct Section {
         const char* header;
-        enum { List, One, CurrentOnly } kind;
+        bool currentOnly;
     };
+    // A desktop link or Start-menu folder of the earlier installation that the
+    // current one no longer makes is still there: it stays listed beside the
+    // current one.
     const Section sections[] = {
-        {kSectionProgramFolders, Section::List}, {kSectionProgramFiles, Section::List},
-        {kSectionRegistry, Section::List},       {kSectionCreatedKeys, Section::List},
-        {kSectionDesktopLink, Section::One},     {kSectionStartFolder, Section::One},
-        {kSectionStartFiles, Section::List},     {kSectionCreatedStartFolders, Section::List},
-        {kSectionCommands, Section::CurrentOnly},
+        {kSectionProgramFolders, false}, {kSectionProgramFiles, false},  {kSectionRegistry, false},
+        {kSectionCreatedKeys, false},    {kSectionDesktopLink, false},   {kSectionStartFolder, false},
+        {kSectionStartFiles, false},     {kSectionCreatedStartFolders, false}, {kSectionCommands, true},
     };
     std::vector<std::string> merged;
     for (const Section& section : sections) {
         const bool inCurrent = FindSectionHeader(current, section.header) >= 0;
         const bool inEarlier = FindSectionHeader(earlier, section.header) >= 0;
-        if (!inCurrent && (!inEarlier || section.kind == Section::CurrentOnly)) continue;
+        if (!inCurrent && (!inEarlier || section.currentOnly)) continue;
         std::vector<std::string> entries = SectionEntries(current, section.header);
-        if (section.kind == Section::List)
-            AppendMissing(entries, SectionEntries(earlier, section.header));
-        else if (section.kind == Section::One && entries.empty())
-            entries = SectionEntries(earlier, section.header);
+        std::vector<std::string> earlierEntries = SectionEntries(earlier, section.header);
+        // Read in their own order first: once after the current entries, an
+        // entry that left its root to the one before would take another.
+        if (section.header == kSectionRegistry) earlierEntries = EntriesWithRootsWrittenOut(earlierEntries);
+        if (!section.currentOnly) AppendMissing(entries, earlierEntries);
         merged.push_back(section.header);
         merged.insert(merged.end(), entries.begin(), entries.end());
     }

@@ -59,9 +59,9 @@ std::vector<std::string> SectionEntries(const std::vector<std::string>& lines, c
 // The record of an installation into a folder where the same product was
 // installed before, so that one uninstall removes what either created: every
 // section holds the current entries and then the earlier ones it lacks (equal
-// without regard to letter case). The desktop link and the Start-menu folder are
-// one entry each: the current one, or the earlier one when the current
-// installation made none. The uninstall commands are the current ones.
+// without regard to letter case); the uninstall commands are the current ones.
+// The earlier registry entries have their roots written out first (see
+// EntriesWithRootsWrittenOut), so each keeps the meaning it had.
 std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& current,
                                                const std::vector<std::string>& earlier);
 

@@ -30,6 +30,8 @@ constexpr TStepTexts kFolderStep{" - usuwam folder ... ", " folder nie istnieje"
 constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
 
 const char* const kNotFullPath = "pominięty: to nie jest pełna ścieżka";
+// A registry entry that does not name its root could mean a key of any root.
+const char* const kNoRoot = "pominięty: brak klucza głównego";
 // While a file of the product is still there, its entry in the list of
 // installed programs stays, so the uninstaller can be run again.
 const char* const kRegistrationKept = "pozostawiony: nie wszystkie pliki usunięto";
@@ -52,7 +54,7 @@ public:
         programFiles_ = SectionEntries(Lines(), kSectionProgramFiles);
         RunCommands();
         RemoveFiles(kSectionProgramFiles, kFileStep, true);
-        RemoveFirstFile(kSectionDesktopLink, kLinkStep);
+        RemoveFiles(kSectionDesktopLink, kLinkStep, true);
         RemoveFiles(kSectionStartFiles, kLinkStep, false);
         RemoveStartMenuFolder();
         RemoveRegistryEntries();
@@ -140,35 +142,32 @@ private:
         }
     }
 
-    // Sections of one entry: the line after the header, unless it is a header.
-    int FirstEntry(const std::vector<std::string>& lines, const char* header) {
-        const int at = FindSectionHeader(lines, header);
-        if (at < 0) return -1;
-        ui_.ShowLine(at + 1);
-        const std::vector<int> entries = SectionEntryIndexes(lines, header);
-        return entries.empty() ? -1 : entries.front();
-    }
-
-    void RemoveFirstFile(const char* header, const TStepTexts& texts) {
-        const std::vector<std::string> lines = Lines();
-        const int entry = FirstEntry(lines, header);
-        if (entry >= 0) RemoveFile(entry, lines[static_cast<size_t>(entry)], texts);
-    }
-
+    // The deepest Start-menu folder of each installation, deepest first, so
+    // that one inside another goes before it.
     void RemoveStartMenuFolder() {
-        const std::vector<std::string> lines = Lines();
-        const int index = FirstEntry(lines, kSectionStartFolder);
-        if (index < 0) return;
-        const std::string& entry = lines[static_cast<size_t>(index)];
-        const std::string marked = Mark(index, entry, kFolderStep.step);
-        if (RefuseRelative(index, marked, entry)) return;
-        // Only an empty folder goes; the folders above it stay.
-        if (FolderExists(entry)) {
-            Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
-            ui_.ShowLine(index);
-        } else {
-            FinishMissing(index, marked + kFolderStep.missing);
+        const int at = FindSectionHeader(Lines(), kSectionStartFolder);
+        if (at < 0) return;
+        ui_.ShowLine(at + 1);
+        for (const auto& [index, entry] : DeepestFirst(kSectionStartFolder)) {
+            const std::string marked = Mark(index, entry, kFolderStep.step);
+            if (RefuseRelative(index, marked, entry)) continue;
+            // Only an empty folder goes; the folders above it stay.
+            if (FolderExists(entry)) {
+                Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
+                ui_.ShowLine(index);
+            } else {
+                FinishMissing(index, marked + kFolderStep.missing);
+            }
         }
+    }
+
+    // An entry that names no root is never acted on; true when it was so.
+    bool RefuseRootless(int index, const std::string& marked, const std::string& entry,
+                        TRecordedRegistryEntry& read) {
+        if (ReadRecordedRegistryEntry(entry, read)) return false;
+        ui_.ReplaceLine(index, marked + kNoRoot);
+        ui_.StepFinished(TStepOutcome::Failed);
+        return true;
     }
 
     void RemoveRegistryEntries() {
@@ -177,7 +176,6 @@ private:
         if (at < 0) return;
         ui_.ShowLine(at + 1);
         TRegistry registry(HKEY_CURRENT_USER);
-        TRegistryRoot root = TRegistryRoot::CurrentUser;
         for (int l : SectionEntryIndexes(lines, kSectionRegistry)) {
             const std::string& entry = lines[static_cast<size_t>(l)];
             const std::string marked = Mark(l, entry, kRegistryStep.step);
@@ -187,8 +185,12 @@ private:
                 ui_.ShowLine(l + 1);
                 continue;
             }
-            const TRemovalResult result =
-                RemoveRecordedRegistryEntry(registry, ResolveRecordedRegistryEntry(entry, root));
+            TRecordedRegistryEntry read;
+            if (RefuseRootless(l, marked, entry, read)) {
+                ui_.ShowLine(l + 1);
+                continue;
+            }
+            const TRemovalResult result = RemoveRecordedRegistryEntry(registry, read);
             if (result == TRemovalResult::Missing) {
                 FinishMissing(l, marked + kRegistryStep.missing);
             } else if (result == TRemovalResult::Denied) {
@@ -262,9 +264,12 @@ private:
     void RemoveEmptyKeys() {
         for (const auto& [index, entry] : DeepestFirst(kSectionCreatedKeys)) {
             const std::string marked = Mark(index, entry, kRegistryStep.step);
-            // Every such entry names its root: the root in force never carries over.
-            TRegistryRoot root = TRegistryRoot::CurrentUser;
-            const TRemovalResult result = RemoveKeyIfEmpty(ResolveRecordedRegistryEntry(entry, root));
+            TRecordedRegistryEntry read;
+            if (RefuseRootless(index, marked, entry, read)) {
+                ui_.ShowLine(index);
+                continue;
+            }
+            const TRemovalResult result = RemoveKeyIfEmpty(read);
             if (result == TRemovalResult::Missing)
                 FinishMissing(index, marked + kRegistryStep.missing);
             else if (result == TRemovalResult::Kept)

@@ -31,9 +31,9 @@ void CheckInteger(const std::string& text) {
 // The record entry of a value comes back as that value.
 void CheckValueEntry(const TRegistryEntry& entry) {
     const std::string recorded = RegistryValueEntry(entry.Root, entry.SubKey, entry.ValueName);
-    TRegistryRoot root = entry.Root == TRegistryRoot::Users ? TRegistryRoot::ClassesRoot : TRegistryRoot::Users;
-    const TRecordedRegistryEntry back = ResolveRecordedRegistryEntry(recorded, root);
-    DEVUDO_FUZZ_CHECK(back.IsValue && back.Root == entry.Root && root == entry.Root);
+    TRecordedRegistryEntry back;
+    DEVUDO_FUZZ_CHECK(ReadRecordedRegistryEntry(recorded, back));
+    DEVUDO_FUZZ_CHECK(back.IsValue && back.Root == entry.Root);
     DEVUDO_FUZZ_CHECK(back.KeyPath == NormalizedKeyPath(entry.SubKey) && back.ValueName == entry.ValueName);
 
     // A key path that still begins with a backslash once normalized names no
@@ -85,14 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (entry.Undefined()) continue;
 
         // What the uninstaller reads from the recorded key is the key that
-        // was written, when the key part has a root text before a backslash.
-        const std::string keyPart = GetToken(1, line, '=');
-        if (keyPart.find('\\') != std::string::npos) {
-            TRegistryRoot root = inForce;
-            const TRecordedRegistryEntry back = ResolveRecordedRegistryEntry(entry.RecordedKey, root);
-            DEVUDO_FUZZ_CHECK(!back.IsValue && back.Root == entry.Root && root == entry.Root);
-            DEVUDO_FUZZ_CHECK(back.KeyPath == entry.SubKey);
-        }
+        // was written, whatever lines came before.
+        TRecordedRegistryEntry back;
+        DEVUDO_FUZZ_CHECK(ReadRecordedRegistryEntry(entry.RecordedKey, back));
+        DEVUDO_FUZZ_CHECK(!back.IsValue && back.Root == entry.Root && back.KeyPath == entry.SubKey);
         CheckValueEntry(entry);
         CheckKeyLevels(entry);
         inForce = entry.Root;

@@ -52,27 +52,35 @@ void CheckSection(const std::vector<std::string>& lines, const char* header) {
 }
 
 // The registry section as the uninstaller removes it and as a reinstall takes
-// it for the product's own: every entry it names counts as owned.
+// it for the product's own: every entry that names its root, once the roots
+// are written out, counts as owned; the uninstaller acts on no other.
 void CheckRegistrySection(const std::vector<std::string>& entries) {
     TRegistryOwnership ownership;
     ownership.AddRecordedEntries(entries);
-    TRegistryRoot root = TRegistryRoot::CurrentUser;
-    for (const std::string& entry : entries) {
-        const TRegistryRoot before = root;
-        const TRecordedRegistryEntry resolved = ResolveRecordedRegistryEntry(entry, root);
-        DEVUDO_FUZZ_CHECK(resolved.Root == root);
-        DEVUDO_FUZZ_CHECK(resolved.IsValue == (entry.find('=') != std::string::npos));
-        DEVUDO_FUZZ_CHECK(resolved.KeyPath.find('=') == std::string::npos);
-        // The entry's text holds its parts in order.
-        DEVUDO_FUZZ_CHECK(entry.find(resolved.KeyPath) != std::string::npos);
-        // Only an entry that begins with a root's name changes the root in force.
-        if (root != before) DEVUDO_FUZZ_CHECK(entry.rfind(RegistryRootName(root), 0) == 0);
-        if (resolved.IsValue) {
-            DEVUDO_FUZZ_CHECK(ownership.OwnsValue(resolved.Root, resolved.KeyPath, resolved.ValueName));
-        } else if (!NormalizedKeyPath(resolved.KeyPath).empty()) {
-            DEVUDO_FUZZ_CHECK(ownership.OwnsKey(resolved.Root, resolved.KeyPath));
-            for (const std::string& below : {resolved.KeyPath + "\\x", resolved.KeyPath + "\\"})
-                DEVUDO_FUZZ_CHECK(ownership.OwnsKey(resolved.Root, below));
+    const std::vector<std::string> written = EntriesWithRootsWrittenOut(entries);
+    DEVUDO_FUZZ_CHECK(written.size() == entries.size());
+    DEVUDO_FUZZ_CHECK(EntriesWithRootsWrittenOut(written) == written);
+    for (size_t i = 0; i < written.size(); ++i) {
+        const std::string& entry = written[i];
+        TRecordedRegistryEntry read;
+        const bool namesRoot = ReadRecordedRegistryEntry(entry, read);
+        // An entry that names its root is never rewritten; one that does not
+        // either has no backslash or is given a root.
+        TRecordedRegistryEntry original;
+        if (ReadRecordedRegistryEntry(entries[i], original)) DEVUDO_FUZZ_CHECK(entry == entries[i]);
+        if (!namesRoot) DEVUDO_FUZZ_CHECK(entry == entries[i] && entry.substr(0, entry.find('=')).find('\\') ==
+                                                                     std::string::npos);
+        DEVUDO_FUZZ_CHECK(read.IsValue == (entry.find('=') != std::string::npos));
+        DEVUDO_FUZZ_CHECK(read.KeyPath.find('=') == std::string::npos);
+        DEVUDO_FUZZ_CHECK(entry.find(read.KeyPath) != std::string::npos);
+        if (!namesRoot) continue;
+        DEVUDO_FUZZ_CHECK(entry.rfind(std::string(RegistryRootName(read.Root)) + "\\", 0) == 0);
+        if (read.IsValue) {
+            DEVUDO_FUZZ_CHECK(ownership.OwnsValue(read.Root, read.KeyPath, read.ValueName));
+        } else if (!NormalizedKeyPath(read.KeyPath).empty()) {
+            DEVUDO_FUZZ_CHECK(ownership.OwnsKey(read.Root, read.KeyPath));
+            for (const std::string& below : {read.KeyPath + "\\x", read.KeyPath + "\\"})
+                DEVUDO_FUZZ_CHECK(ownership.OwnsKey(read.Root, below));
         }
     }
     // The root itself is never the product's.

@@ -56,20 +56,22 @@ TEST(RegistryLine, ParsesFieldsByTheLinesShape) {
         {"iHKEY_USERS\\S=n=7", R::CurrentUser, R::Users, true, "HKEY_USERS\\S", "S", "n", T::String, "7", 0},
         {"SHKEY_CURRENT_CONFIG\\S=n=v", R::CurrentUser, R::CurrentConfig, true, "HKEY_CURRENT_CONFIG\\S", "S", "n",
          T::String, "v", 0},
-        // A root in small letters: its "h" counts as a type letter, the root in force stays.
+        // A root in small letters: its "h" counts as a type letter, the root in
+        // force stays, and the record names that root.
         {"hkey_current_user\\Software\\Tarvelo=a=b", R::LocalMachine, R::LocalMachine, false,
-         "key_current_user\\Software\\Tarvelo", "Software\\Tarvelo", "a", T::String, "b", 0},
+         "HKEY_LOCAL_MACHINE\\Software\\Tarvelo", "Software\\Tarvelo", "a", T::String, "b", 0},
         // No backslash in the key part: no root; the whole key part is the subkey.
-        {"HKEY_CURRENT_USER=a=b", R::ClassesRoot, R::ClassesRoot, false, "HKEY_CURRENT_USER", "HKEY_CURRENT_USER",
-         "a", T::String, "b", 0},
+        {"HKEY_CURRENT_USER=a=b", R::ClassesRoot, R::ClassesRoot, false, "HKEY_CLASSES_ROOT\\HKEY_CURRENT_USER",
+         "HKEY_CURRENT_USER", "a", T::String, "b", 0},
         // The subkey is the key part as written, type letter and all, and the
         // record names that key: without its first letter the uninstaller
         // would remove another one ("Software" for "ASoftware").
-        {"IHKEY_CURRENT_USER=a=5", R::Users, R::Users, false, "IHKEY_CURRENT_USER", "IHKEY_CURRENT_USER", "a",
-         T::Dword, "", 5},
-        {"ASoftware=v=1", R::CurrentUser, R::CurrentUser, false, "ASoftware", "ASoftware", "v", T::String, "1", 0},
-        {"HKEY_CURRENT_USER=a\\b=c", R::Users, R::Users, false, "HKEY_CURRENT_USER", "HKEY_CURRENT_USER", "a\\b",
-         T::String, "c", 0},
+        {"IHKEY_CURRENT_USER=a=5", R::Users, R::Users, false, "HKEY_USERS\\IHKEY_CURRENT_USER", "IHKEY_CURRENT_USER",
+         "a", T::Dword, "", 5},
+        {"ASoftware=v=1", R::CurrentUser, R::CurrentUser, false, "HKEY_CURRENT_USER\\ASoftware", "ASoftware", "v",
+         T::String, "1", 0},
+        {"HKEY_CURRENT_USER=a\\b=c", R::Users, R::Users, false, "HKEY_USERS\\HKEY_CURRENT_USER", "HKEY_CURRENT_USER",
+         "a\\b", T::String, "c", 0},
         // A value text is cut at its first "=".
         {"HKEY_USERS\\S=n=a=b", R::CurrentUser, R::Users, true, "HKEY_USERS\\S", "S", "n", T::String, "a", 0},
         // No "=": the default value of the key named by the whole line; one "=": an empty value.
@@ -77,8 +79,8 @@ TEST(RegistryLine, ParsesFieldsByTheLinesShape) {
         {"IHKEY_USERS\\S", R::CurrentUser, R::Users, true, "HKEY_USERS\\S", "S", "", T::Dword, "", 0},
         {"HKEY_USERS\\S=n", R::CurrentUser, R::Users, true, "HKEY_USERS\\S", "S", "n", T::String, "", 0},
         {"HKEY_USERS\\=n=v", R::CurrentUser, R::Users, true, "HKEY_USERS\\", "", "n", T::String, "v", 0},
-        {"HKEY_USERSX\\S=n=v", R::CurrentConfig, R::CurrentConfig, false, "HKEY_USERSX\\S", "S", "n", T::String,
-         "v", 0},
+        {"HKEY_USERSX\\S=n=v", R::CurrentConfig, R::CurrentConfig, false, "HKEY_CURRENT_CONFIG\\S", "S", "n",
+         T::String, "v", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

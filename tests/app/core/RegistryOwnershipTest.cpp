@@ -37,35 +37,72 @@ TEST(RegistryOwnership, ValueEntriesBeginWithTheirRootAndCarryTheName) {
     EXPECT_EQ(RegistryValueEntry(R::LocalMachine, "", "x"), "HKEY_LOCAL_MACHINE\\=x");
 }
 
-TEST(RegistryOwnership, RecordedEntriesResolveAsTheUninstallerReadsThem) {
+// An entry is acted on only when it names its root itself: no entry takes
+// its root from the one before it.
+TEST(RegistryOwnership, RecordedEntriesAreReadOnlyWhenTheyNameTheirRoot) {
     struct Case {
         std::string entry;
+        bool namesRoot;
         R root;
         std::string keyPath;
         bool isValue;
         std::string valueName;
     };
-    // One sequence: an entry without a known root keeps the root of the one before.
     const Case cases[] = {
-        {"HKEY_LOCAL_MACHINE\\Software\\A", R::LocalMachine, "Software\\A", false, ""},
-        {"key_current_user\\Software\\B", R::LocalMachine, "Software\\B", false, ""},
-        {"HKEY_CURRENT_USER\\Software\\Shared=Vostrel", R::CurrentUser, "Software\\Shared", true, "Vostrel"},
-        {"HKEY_CLASSES_ROOT\\.ext=", R::ClassesRoot, ".ext", true, ""},
-        {"NoBackslash", R::ClassesRoot, "NoBackslash", false, ""},
-        {"HKEY_USERS", R::Users, "HKEY_USERS", false, ""},
-        {"hkey_current_config\\x", R::Users, "x", false, ""},
-        {"HKEY_CURRENT_CONFIG\\=n", R::CurrentConfig, "", true, "n"},
+        {"HKEY_LOCAL_MACHINE\\Software\\A", true, R::LocalMachine, "Software\\A", false, ""},
+        {"HKEY_CURRENT_USER\\Software\\Shared=Vostrel", true, R::CurrentUser, "Software\\Shared", true, "Vostrel"},
+        {"HKEY_CLASSES_ROOT\\.ext=", true, R::ClassesRoot, ".ext", true, ""},
+        {"HKEY_CURRENT_CONFIG\\=n", true, R::CurrentConfig, "", true, "n"},
+        {"HKEY_USERS\\a=b\\c", true, R::Users, "a", true, "b\\c"},
+        {"key_current_user\\Software\\B", false, R::CurrentUser, "Software\\B", false, ""},
+        {"hkey_current_config\\x=n", false, R::CurrentUser, "x", true, "n"},
+        {"Software", false, R::CurrentUser, "Software", false, ""},
+        {"HKEY_USERS", false, R::CurrentUser, "HKEY_USERS", false, ""},
+        {"HKEY_USERS=a\\b", false, R::CurrentUser, "HKEY_USERS", true, "a\\b"},
+        {"", false, R::CurrentUser, "", false, ""},
     };
-    R root = R::CurrentUser;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        TRecordedRegistryEntry e = ResolveRecordedRegistryEntry(c.entry, root);
-        EXPECT_EQ(e.Root, c.root);
-        EXPECT_EQ(root, c.root);
+        TRecordedRegistryEntry e;
+        e.Root = R::Users;  // whatever the entry before left
+        EXPECT_EQ(ReadRecordedRegistryEntry(c.entry, e), c.namesRoot);
+        if (c.namesRoot) {
+            EXPECT_EQ(e.Root, c.root);
+        }
         EXPECT_EQ(e.KeyPath, c.keyPath);
         EXPECT_EQ(e.IsValue, c.isValue);
         EXPECT_EQ(e.ValueName, c.valueName);
     }
+}
+
+// A record written before every entry named its root meant, for an entry
+// without one, the root of the entry before it in that record.
+TEST(RegistryOwnership, AnOlderRecordsRootsAreWrittenOutInItsOwnOrder) {
+    const Strings older = {
+        "key_current_user\\Software\\First",  // before any root: HKEY_CURRENT_USER
+        "HKEY_LOCAL_MACHINE\\Software\\A",
+        "key_current_user\\Software\\B",
+        "HKEY_CLASSES_ROOT\\.ext=",
+        "x\\Shared=Vostrel",
+        "Software",    // one key level, no root text: left as it stands
+        "HKEY_USERS",  // a root name alone still set the root for what follows
+        "\\Lead",
+        "HKEY_LOCAL_MACHINEX\\S",
+    };
+    const Strings written = {
+        "HKEY_CURRENT_USER\\Software\\First",
+        "HKEY_LOCAL_MACHINE\\Software\\A",
+        "HKEY_LOCAL_MACHINE\\Software\\B",
+        "HKEY_CLASSES_ROOT\\.ext=",
+        "HKEY_CLASSES_ROOT\\Shared=Vostrel",
+        "Software",
+        "HKEY_USERS",
+        "HKEY_USERS\\Lead",
+        "HKEY_USERS\\S",
+    };
+    EXPECT_EQ(EntriesWithRootsWrittenOut(older), written);
+    // Entries that name their roots keep them wherever they stand.
+    EXPECT_EQ(EntriesWithRootsWrittenOut(written), written);
 }
 
 TEST(RegistryOwnership, CreatedKeysCoverTheirSubkeysButNotTheirParents) {
@@ -105,6 +142,8 @@ TEST(RegistryOwnership, AnEarlierRecordCountsAsTheProducts) {
         "HKEY_LOCAL_MACHINE\\Software\\Tarvelo",
         "key_current_user\\Software\\Lower",  // under the root of the entry before
         "HKEY_CURRENT_USER\\Software\\Shared=Vostrel",
+        "Software",  // one level, no root: what it meant cannot be told
+        "HKEY_CURRENT_USER\\Software\\Other=",
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel",
     });
     EXPECT_TRUE(owned.OwnsKey(R::LocalMachine, "Software\\Tarvelo\\Sub"));
@@ -112,6 +151,11 @@ TEST(RegistryOwnership, AnEarlierRecordCountsAsTheProducts) {
     EXPECT_FALSE(owned.OwnsKey(R::CurrentUser, "Software\\Lower"));
     EXPECT_FALSE(owned.OwnsKey(R::CurrentUser, "Software\\Shared"));
     EXPECT_TRUE(owned.OwnsValue(R::CurrentUser, "Software\\Shared", "Vostrel"));
+    EXPECT_TRUE(owned.OwnsValue(R::CurrentUser, "Software\\Other", ""));
+    for (R root : {R::CurrentUser, R::LocalMachine}) {
+        EXPECT_FALSE(owned.OwnsKey(root, "Software\\Elsewhere"));
+        EXPECT_FALSE(owned.OwnsValue(root, "Software", "v"));
+    }
     EXPECT_TRUE(owned.OwnsKey(R::LocalMachine,
                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo Vostrel"));
     EXPECT_FALSE(owned.OwnsKey(R::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));

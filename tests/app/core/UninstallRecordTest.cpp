@@ -219,17 +219,67 @@ TEST(UninstallRecordMerge, EitherInstallationsEntriesAreKeptOnce) {
     }));
 }
 
-TEST(UninstallRecordMerge, OneEntrySectionsKeepTheCurrentEntryAndNothingEarlierMeansNoChange) {
+// A desktop link or Start-menu folder that the earlier installation made
+// under another name is still there after the reinstall: both are listed.
+TEST(UninstallRecordMerge, OneEntrySectionsKeepAnEarlierEntryThatDiffers) {
     const Lines current = SplitRecordText(kExampleText);
     EXPECT_EQ(MergeUninstallRecords(current, {}), current);
     EXPECT_EQ(MergeUninstallRecords(current, current), current);
     Lines earlier = current;
     for (std::string& line : earlier) line = ReplaceAll(line, "Vostrel", "Stary");
     const Lines merged = MergeUninstallRecords(current, earlier);
-    EXPECT_EQ(SectionEntries(merged, kSectionDesktopLink), SectionEntries(current, kSectionDesktopLink));
-    EXPECT_EQ(SectionEntries(merged, kSectionStartFolder), SectionEntries(current, kSectionStartFolder));
+    EXPECT_EQ(SectionEntries(merged, kSectionDesktopLink),
+              (Lines{"C:\\Documents and Settings\\user\\Desktop\\Vostrel.lnk",
+                     "C:\\Documents and Settings\\user\\Desktop\\Stary.lnk"}));
+    EXPECT_EQ(SectionEntries(merged, kSectionStartFolder),
+              (Lines{"C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Vostrel\\",
+                     "C:\\Documents and Settings\\user\\Start Menu\\Programs\\Tarvelo\\Stary\\"}));
     EXPECT_EQ(SectionEntries(merged, kSectionCommands), SectionEntries(current, kSectionCommands));
     EXPECT_EQ(SectionEntries(merged, kSectionProgramFiles).size(), 4u);
+}
+
+// The registry section of a reinstall: the earlier entries go after the
+// current ones, each still meaning the key it meant in its own record.
+TEST(UninstallRecordMerge, EarlierRegistryEntriesKeepTheirRoots) {
+    const std::string registration = UninstallKey("Tarvelo Vostrel");
+    struct Case {
+        const char* what;
+        Lines current, earlier, merged;
+    };
+    const Case cases[] = {
+        {"a key recorded without its root, from a line with the root in small letters",
+         {"HKEY_CURRENT_USER\\Software\\X", registration},
+         {"key_current_user\\Software\\X", registration},
+         {"HKEY_CURRENT_USER\\Software\\X", registration}},
+        {"the same after an upgrade that no longer writes it",
+         {registration},
+         {"key_current_user\\Software\\X", registration},
+         {registration, "HKEY_CURRENT_USER\\Software\\X"}},
+        {"a root left by an earlier entry of the earlier record",
+         {registration},
+         {"HKEY_LOCAL_MACHINE\\Software\\P", "key_current_user\\Software\\X", "HKEY_CURRENT_USER\\S=v",
+          "y\\Software\\Y", registration},
+         {registration, "HKEY_LOCAL_MACHINE\\Software\\P", "HKEY_LOCAL_MACHINE\\Software\\X",
+          "HKEY_CURRENT_USER\\S=v", "HKEY_CURRENT_USER\\Software\\Y"}},
+        {"one key level without a root stays as it stands, to be passed over",
+         {registration},
+         {"HKEY_LOCAL_MACHINE\\Software\\P", "Software", registration},
+         {registration, "HKEY_LOCAL_MACHINE\\Software\\P", "Software"}},
+        {"an earlier entry equal to a current one once written out is listed once",
+         {"HKEY_LOCAL_MACHINE\\Software\\X", registration},
+         {"HKEY_LOCAL_MACHINE\\Software\\P", "key_current_user\\software\\x", registration},
+         {"HKEY_LOCAL_MACHINE\\Software\\X", registration, "HKEY_LOCAL_MACHINE\\Software\\P"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines current = {kSectionProgramFolders, kSectionProgramFiles, kSectionRegistry};
+        current.insert(current.end(), c.current.begin(), c.current.end());
+        current.push_back(kSectionCommands);
+        Lines earlier = {kSectionProgramFolders, kSectionProgramFiles, kSectionRegistry};
+        earlier.insert(earlier.end(), c.earlier.begin(), c.earlier.end());
+        earlier.push_back(kSectionCommands);
+        EXPECT_EQ(SectionEntries(MergeUninstallRecords(current, earlier), kSectionRegistry), c.merged);
+    }
 }
 
 // What an earlier installation created stays listed after a reinstall, which

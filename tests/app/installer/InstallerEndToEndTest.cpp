@@ -227,7 +227,7 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
         folder + "pomoc.txt",
         "[wpisy w rejestrze]",
         "HKEY_CURRENT_USER\\" + app,
-        "key_current_user\\Software\\" + word + "\\Lower",
+        "HKEY_CURRENT_USER\\Software\\" + word + "\\Lower",
         "HKEY_LOCAL_MACHINE\\Software\\" + word,
         "HKEY_CLASSES_ROOT\\." + word,
         "HKEY_CURRENT_USER\\" + shared + "=added",

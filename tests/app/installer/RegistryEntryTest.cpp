@@ -32,13 +32,15 @@ protected:
         for (const std::string& e : entries) result.push_back(K(e));
         return result;
     }
-    // Removes every recorded entry as the uninstaller does.
+    // Removes every recorded entry as the uninstaller does; every one names its root.
     std::vector<TRemovalResult> RemoveAll() {
         std::vector<TRemovalResult> results;
         TRegistry registry(HKEY_CURRENT_USER);
-        TRegistryRoot root = TRegistryRoot::CurrentUser;
-        for (const std::string& entry : record_.Lines())
-            results.push_back(RemoveRecordedRegistryEntry(registry, ResolveRecordedRegistryEntry(entry, root)));
+        for (const std::string& entry : record_.Lines()) {
+            TRecordedRegistryEntry read;
+            EXPECT_TRUE(ReadRecordedRegistryEntry(entry, read)) << entry;
+            results.push_back(RemoveRecordedRegistryEntry(registry, read));
+        }
         return results;
     }
 
@@ -110,18 +112,16 @@ TEST_F(RegistryEntries, TheRootInForceCarriesOverAndMeaninglessLinesArePassedOve
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, base_ + "\\Skipped"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, base_ + "\\Skipped"));
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, base_ + "\\After", "g"), std::optional<std::string>("7"));
-    EXPECT_EQ(record, Expected({"HKEY_LOCAL_MACHINE\\<k>\\M", "key_current_user\\<k>\\Lower", "HKEY_CURRENT_USER",
-                                "NotARoot\\<k>\\After"}));
+    // Each entry names the root the line wrote under, whatever the line said.
+    EXPECT_EQ(record, Expected({"HKEY_LOCAL_MACHINE\\<k>\\M", "HKEY_LOCAL_MACHINE\\<k>\\Lower",
+                                "HKEY_LOCAL_MACHINE\\HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE\\<k>\\After"}));
 
-    // The uninstaller takes an entry without a known root under the root of the
-    // entry before: "key_current_user" under HKEY_LOCAL_MACHINE, where the line
-    // wrote it. The entry "HKEY_CURRENT_USER" names a root for the uninstaller,
-    // so it and the entry after it are looked for under HKEY_CURRENT_USER.
-    EXPECT_EQ(RemoveAll(), (std::vector<R>{R::Removed, R::Removed, R::Missing, R::Missing}));
+    // So the uninstaller finds each where it was written.
+    EXPECT_EQ(RemoveAll(), (std::vector<R>{R::Removed, R::Removed, R::Removed, R::Removed}));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, base_ + "\\M"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, base_ + "\\Lower"));
-    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "HKEY_CURRENT_USER"));
-    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, base_ + "\\After"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "HKEY_CURRENT_USER"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, base_ + "\\After"));
 }
 
 TEST_F(RegistryEntries, KeysThatExistedBeforeLoseOnlyTheValuesTheInstallationCreated) {

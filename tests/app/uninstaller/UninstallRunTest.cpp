@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sddl.h>
 
 #include "app/uninstaller/UninstallRun.h"
@@ -56,21 +57,46 @@ protected:
     ~UninstallRun() override {
         DeleteRegTree(HKEY_CURRENT_USER, key_);
         DeleteRegTree(HKEY_LOCAL_MACHINE, key_);
+        DeleteRegTree(HKEY_CURRENT_USER, topKey_);
     }
-    // <d> stands for the scratch folder, <k> for the test's registry key.
+    // <d> stands for the scratch folder, <k> for the test's registry key, <t>
+    // for a key of one level right below a root.
     Strings Lines(const Strings& lines) const {
         Strings result;
-        for (const std::string& line : lines) result.push_back(ReplaceAll(ReplaceAll(line, "<d>", dir_.Path()), "<k>", key_));
+        for (const std::string& line : lines)
+            result.push_back(ReplaceAll(ReplaceAll(ReplaceAll(line, "<d>", dir_.Path()), "<k>", key_), "<t>", topKey_));
         return result;
     }
 
     ScratchDir dir_;
     const std::string key_ = "Software\\" + UniqueWord("DevudoUninstallTest");
+    const std::string topKey_ = UniqueWord("DevudoJedenPoziom");
 };
 
-TEST(UninstallRunPause, TheProgramsRunsPauseASecondAfterEachCommand) {
-    // The uninstaller page and the silent run call the run without a pause of their own.
-    EXPECT_EQ(kUninstallCommandPauseMs, 1000u);
+// The uninstaller page and the silent run call the run without a pause of
+// their own: a run so called stands still after each command, its line in view,
+// before the next line is shown.
+TEST_F(UninstallRun, TheProgramsRunPausesAfterEachCommand) {
+    class TimedUi : public RecordLinesUi {
+    public:
+        using RecordLinesUi::RecordLinesUi;
+        void ShowLine(int index) override {
+            RecordLinesUi::ShowLine(index);
+            times.push_back(std::chrono::steady_clock::now());
+        }
+        std::vector<std::chrono::steady_clock::time_point> times;
+    };
+    TimedUi ui(Lines({"[foldery programu]", "[pliki programu]", "[komendy deinstalatora]", "CREATE | <d>a.txt",
+                      "CREATE | <d>b.txt"}));
+    EXPECT_TRUE(ExecuteUninstall("T", ui));
+    // Each command shows its line before and after it runs, then the next line.
+    ASSERT_GE(ui.shown.size(), 6u);
+    EXPECT_EQ(std::vector<int>(ui.shown.begin(), ui.shown.begin() + 6), (std::vector<int>{3, 3, 4, 4, 4, 5}));
+    for (size_t after : {size_t{1}, size_t{4}}) {
+        const auto paused = ui.times[after + 1] - ui.times[after];
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(paused).count(), 900) << after;
+    }
+    EXPECT_TRUE(IsFile(dir_ / "b.txt"));
 }
 
 TEST_F(UninstallRun, AnsweringNoLeavesEverythingAsItWas) {
@@ -99,6 +125,9 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
     SetRegString(HKEY_CURRENT_USER, key_ + "\\L", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key_ + "\\Shared", "keep", "1");
     SetRegString(HKEY_CURRENT_USER, key_ + "\\Shared", "added", "1");
+    SetRegString(HKEY_CURRENT_USER, topKey_, "v", "1");
+    MakeFolder(dir_ / "old");
+    MakeFolder(dir_ / "old\\inner");
 
     RecordLinesUi ui(Lines({
         "[foldery programu]",
@@ -113,6 +142,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "HKEY_CURRENT_USER\\<k>\\Parent\\Child",
         "HKEY_LOCAL_MACHINE\\<k>\\M",
         "hkey_current_user\\<k>\\L",
+        "<t>",
         "HKEY_CURRENT_USER\\<k>\\Shared=added",
         "HKEY_CURRENT_USER\\<k>\\Shared=none",
         "[skrót na pulpicie]",
@@ -120,6 +150,8 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "<d>second.lnk",
         "[folder menu Start]",
         "<d>start\\",
+        "<d>old\\",
+        "<d>old\\inner\\",
         "[pliki menu Start]",
         "<d>start\\a.lnk",
         "<d>start\\missing.lnk",
@@ -144,14 +176,17 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "> HKEY_CURRENT_USER\\<k>\\Parent - usuwam wpis ... OK",
         "> HKEY_CURRENT_USER\\<k>\\Parent\\Child - usuwam wpis ...  wpis nie istnieje",
         "> HKEY_LOCAL_MACHINE\\<k>\\M - usuwam wpis ... OK",
-        "> hkey_current_user\\<k>\\L - usuwam wpis ... OK",
+        "> hkey_current_user\\<k>\\L - usuwam wpis ... pominięty: brak klucza głównego",
+        "> <t> - usuwam wpis ... pominięty: brak klucza głównego",
         "> HKEY_CURRENT_USER\\<k>\\Shared=added - usuwam wpis ... OK",
         "> HKEY_CURRENT_USER\\<k>\\Shared=none - usuwam wpis ...  wpis nie istnieje",
         "[skrót na pulpicie]",
         "> <d>desk.lnk - usuwam skrót ... OK",
-        "<d>second.lnk",
+        "> <d>second.lnk - usuwam skrót ...  skrót nie istnieje",
         "[folder menu Start]",
         "> <d>start\\ - usuwam folder ... niepowodzenie",
+        "> <d>old\\ - usuwam folder ... OK",
+        "> <d>old\\inner\\ - usuwam folder ... OK",
         "[pliki menu Start]",
         "> <d>start\\a.lnk - usuwam skrót ... OK",
         "> <d>start\\missing.lnk - usuwam skrót ...  skrót nie istnieje",
@@ -167,8 +202,11 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
     EXPECT_TRUE(IsFile(dir_ / "made.txt"));  // made by the first command, listed nowhere
     EXPECT_FALSE(IsFile(dir_ / "a.txt"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\Parent"));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key_ + "\\L"));
-    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\L"));  // looked for under the entry before's root
+    EXPECT_FALSE(IsFolder(dir_ / "old"));
+    // An entry without its root is never taken to be under the root of the one before.
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, key_ + "\\L"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\L"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, topKey_));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key_ + "\\Shared", "keep"), std::optional<std::string>("1"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key_ + "\\Shared", "added"), std::nullopt);
 }
@@ -201,7 +239,7 @@ TEST_F(UninstallRun, StepsComeInTheirOrderAndEachShowsItsLines) {
     }));
     EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
     EXPECT_EQ(ui.marked, (std::vector<int>{13, 2, 3, 7, 11, 9, 5}));
-    EXPECT_EQ(ui.shown, (std::vector<int>{13, 13, 14, 2, 2, 3, 4, 7, 7, 11, 12, 9, 9, 5, 5, 6}));
+    EXPECT_EQ(ui.shown, (std::vector<int>{13, 13, 14, 2, 2, 3, 4, 7, 7, 8, 11, 12, 9, 9, 5, 5, 6}));
     EXPECT_FALSE(IsFolder(dir_ / "start"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\X"));
 }
