@@ -6,18 +6,19 @@
 // (with its unwind tables some 60 KB) into the program and so into every
 // installer and uninstaller. libstdc++ lets a program define these functions
 // itself; here allocation failures stay what they were, and every other error
-// becomes the program's own Exception with the library's text.
+// becomes the program's own Exception with the library's text, or for a
+// system error the program's own reason in words.
 #include <bits/functexcept.h>
 
 #include <cstdarg>
 #include <cstddef>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
 #include <typeinfo>
 
 #include "common/Errors.h"
+#include "common/FileSystem.h"
 
 namespace {
 
@@ -67,6 +68,6 @@ void __throw_runtime_error(const char* text) { throw devudo::Exception(text); }
 void __throw_range_error(const char* text) { throw devudo::Exception(text); }
 void __throw_overflow_error(const char* text) { throw devudo::Exception(text); }
 void __throw_underflow_error(const char* text) { throw devudo::Exception(text); }
-void __throw_system_error(int code) { throw devudo::Exception(strerror(code)); }
+void __throw_system_error(int code) { throw devudo::Exception(devudo::ErrnoReason(code)); }
 
 }  // namespace std

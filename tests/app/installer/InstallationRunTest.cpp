@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -34,6 +35,7 @@ class RecordingUi : public IInstallationUi {
 public:
     void ClearLog() override { log.clear(); }
     void LogStep(const std::string& text, bool newLine) override {
+        steps.push_back({text, std::chrono::steady_clock::now()});
         if (newLine || log.empty())
             log.push_back(text);
         else
@@ -51,6 +53,11 @@ public:
     void Progress(int64_t done, int64_t total) override { progress.push_back({done, total}); }
 
     std::function<bool(const Strings&)> cancelWhen;
+    struct Step {
+        std::string text;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Step> steps;  // every call of LogStep, when it came
     std::vector<std::pair<int64_t, int64_t>> progress;
     bool throwOnFolder = false;
     Strings log, folderFailures, failures;
@@ -115,7 +122,7 @@ protected:
         const TPayload payload(program);
         inputs.PackageStart = payload.PackageStart();
         inputs.PackageLength = payload.PackageLength();
-        inputs.CommandPauseMs = 0;  // nobody reads the log here
+        inputs.CommandPauseMs = commandPauseMs_;
         inputs.UnpackedFolder = unpackedFolder_;
         return ExecuteInstallation(inputs, ui);
     }
@@ -133,13 +140,27 @@ protected:
     // Turns the built installer into the file that runs, as signing does.
     std::function<std::string(const std::string&)> signProgram_;
     std::string unpackedFolder_;  // where a check unpacked the files; empty: none did
+    unsigned commandPauseMs_ = 0;  // nobody reads the log here
     const std::string word_ = UniqueWord("DevudoRun");
     Strings linksToRemove_, foldersToRemove_;
 };
 
-TEST(InstallationRunPause, TheProgramsRunsPauseASecondAfterEachCommand) {
-    // The wizard and the silent run leave the pause as the inputs start out.
-    EXPECT_EQ(TInstallationInputs().CommandPauseMs, 1000u);
+// The wizard and the silent run leave the pause as the inputs start out: a run
+// so set up stands still after each command's result before it logs on.
+TEST_F(InstallationRun, TheProgramsRunPausesAfterEachCommand) {
+    commandPauseMs_ = TInstallationInputs().CommandPauseMs;
+    package_.Commands = "CREATE | <root>a.txt\r\nCREATE | <root>b.txt\r\n";
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed);
+    int results = 0;
+    for (size_t i = 1; i + 1 < ui.steps.size(); ++i) {
+        if (ui.steps[i - 1].text.rfind("Uruchamiam ", 0) != 0) continue;
+        ++results;
+        const auto paused = ui.steps[i + 1].at - ui.steps[i].at;
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(paused).count(), 900) << ui.steps[i - 1].text;
+    }
+    EXPECT_EQ(results, 2);
+    EXPECT_TRUE(IsFile(chosen_ + "\\b.txt"));
 }
 
 TEST_F(InstallationRun, EmptyMasterRootNoFilesAndBothOptionsOff) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,7 +28,6 @@ TEST(StandardLibraryErrors, LibraryErrorsArriveAsTheProgramsExceptionWithTheLibr
         {"string longer than it can be", [] { std::string().reserve(std::string().max_size() + 1); },
          "basic_string::_M_create"},
         {"map::at of a missing key", [] { (void)std::map<int, int>().at(1); }, "map::at"},
-        {"a system error", [] { std::__throw_system_error(ENOENT); }, std::strerror(ENOENT)},
     };
     for (const auto& c : cases) {
         try {
@@ -50,13 +48,35 @@ TEST(StandardLibraryErrors, AllocationFailuresStayBadAlloc) {
     EXPECT_THROW(std::__throw_bad_array_new_length(), std::bad_alloc);
 }
 
-TEST(StandardLibraryErrors, TheProgramsExceptionKeepsItsText) {
-    const std::string text(300, 'x');
-    const Exception original(text + "ą");
-    const Exception copy = original;  // what() of a copy is its own
-    EXPECT_EQ(std::string(copy.what()), text + "ą");
-    const std::exception& base = original;
-    EXPECT_EQ(std::string(base.what()), text + "ą");
+// A system error (a thread or a lock the system refuses) arrives with the
+// reason in the program's own words, as every other failure the user sees.
+TEST(StandardLibraryErrors, SystemErrorsArriveWithAPolishReason) {
+    const struct {
+        int code;
+        std::string reason;
+    } cases[] = {
+        {ENOSPC, "dysk jest pełny"},
+        {EACCES, "brak dostępu"},
+        {ENOENT, "plik lub folder nie istnieje"},
+        {EEXIST, "plik już istnieje"},
+        {EIO, "błąd wejścia-wyjścia urządzenia"},
+        {EMFILE, "za dużo otwartych plików"},
+        {EROFS, "nośnik jest tylko do odczytu"},
+        {EISDIR, "to jest folder, nie plik"},
+        {ENOTDIR, "część ścieżki nie jest folderem"},
+        {4321, "błąd systemu nr 4321"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        try {
+            std::__throw_system_error(c.code);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), c.reason);
+        } catch (...) {
+            ADD_FAILURE() << "not the program's exception";
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Faults met by a real installation and its uninstaller, run silently as
-// programs: a file held open by another process, a read-only file at
-// uninstall and at reinstall. Each looks at what is on disk and in the
+// programs: a file held open by another process or read-only at uninstall,
+// a read-only file at reinstall. Each looks at what is on disk and in the
 // registry afterwards.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shlobj.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "common/ProgramTitle.h"
@@ -51,37 +53,47 @@ protected:
     const std::string installer_ = base_.Path() + "inst.exe";
 };
 
-TEST_F(InstalledProduct, AFileHeldOpenByAnotherProcessKeepsTheRegistrationUntilItGoes) {
-    DWORD code = 0;
-    std::string output = Install(code);
-    ASSERT_EQ(code, 0u) << output;
-    {
-        LockedFile held(File("b.txt"));  // this test is the other process
-        ASSERT_TRUE(held.Locked());
+// A file of the product that cannot go fails on its own line and keeps the
+// product in the list of installed programs; once it is free, the uninstaller
+// run again takes it and the registration.
+TEST_F(InstalledProduct, AFileThatCannotGoKeepsTheRegistrationUntilItGoes) {
+    struct Case {
+        const char* what;
+        // Makes the fault on the file; what it returns undoes it.
+        std::function<std::function<void()>(const std::string&)> hold;
+    };
+    const Case cases[] = {
+        {"held open by another process (this test)",
+         [](const std::string& path) -> std::function<void()> {
+             auto held = std::make_shared<LockedFile>(path);
+             EXPECT_TRUE(held->Locked());
+             return [held]() mutable { held.reset(); };
+         }},
+        {"read-only",
+         [](const std::string& path) -> std::function<void()> {
+             EXPECT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+             return [path] { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD code = 0;
+        std::string output = Install(code);
+        ASSERT_EQ(code, 0u) << output;
+        std::function<void()> release = c.hold(File("b.txt"));
         output = Uninstall(code);
         EXPECT_EQ(code, 3u) << output;
         EXPECT_NE(output.find("> " + File("b.txt") + " - usuwam plik ... niepowodzenie"), std::string::npos) << output;
         EXPECT_NE(output.find("pozostawiony: nie wszystkie pliki usunięto"), std::string::npos) << output;
         EXPECT_FALSE(IsFile(File("a.txt")));
+        EXPECT_TRUE(IsFile(File("b.txt")));
         EXPECT_TRUE(Registered()) << "the product left the list while its file stayed";
+        release();
+        output = Uninstall(code);
+        EXPECT_EQ(code, 0u) << output;
+        EXPECT_FALSE(IsFile(File("b.txt")));
+        EXPECT_FALSE(Registered());
     }
-    output = Uninstall(code);
-    EXPECT_EQ(code, 0u) << output;
-    EXPECT_FALSE(IsFile(File("b.txt")));
-    EXPECT_FALSE(Registered());
-}
-
-TEST_F(InstalledProduct, AReadOnlyFileFailsOnItsLineAtUninstall) {
-    DWORD code = 0;
-    std::string output = Install(code);
-    ASSERT_EQ(code, 0u) << output;
-    ASSERT_TRUE(SetFileAttributesA(File("b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    output = Uninstall(code);
-    EXPECT_EQ(code, 3u) << output;
-    EXPECT_NE(output.find("> " + File("b.txt") + " - usuwam plik ... niepowodzenie"), std::string::npos) << output;
-    EXPECT_TRUE(IsFile(File("b.txt")));
-    EXPECT_FALSE(IsFile(File("a.txt")));
-    EXPECT_TRUE(Registered());
 }
 
 TEST_F(InstalledProduct, AReadOnlyFileStopsAReinstallNamingIt) {
