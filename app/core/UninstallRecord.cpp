@@ -85,30 +85,25 @@ void AppendMissing(std::vector<std::string>& to, const std::vector<std::string>&
 
 std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& current,
                                                const std::vector<std::string>& earlier) {
-    struct Section {
-        const char* header;
-        bool currentOnly;
-    };
     // A desktop link or Start-menu folder of the earlier installation that the
     // current one no longer makes is still there: it stays listed beside the
     // current one.
-    const Section sections[] = {
-        {kSectionProgramFolders, false}, {kSectionProgramFiles, false},  {kSectionRegistry, false},
-        {kSectionCreatedKeys, false},    {kSectionDesktopLink, false},   {kSectionStartFolder, false},
-        {kSectionStartFiles, false},     {kSectionCreatedStartFolders, false}, {kSectionCommands, true},
-    };
+    const char* const headers[] = {kSectionProgramFolders, kSectionProgramFiles, kSectionRegistry,
+                                   kSectionCreatedKeys, kSectionDesktopLink, kSectionStartFolder,
+                                   kSectionStartFiles, kSectionCreatedStartFolders, kSectionCommands};
     std::vector<std::string> merged;
-    for (const Section& section : sections) {
-        const bool inCurrent = FindSectionHeader(current, section.header) >= 0;
-        const bool inEarlier = FindSectionHeader(earlier, section.header) >= 0;
-        if (!inCurrent && (!inEarlier || section.currentOnly)) continue;
-        std::vector<std::string> entries = SectionEntries(current, section.header);
-        std::vector<std::string> earlierEntries = SectionEntries(earlier, section.header);
+    for (const char* header : headers) {
+        const bool currentOnly = header == kSectionCommands;
+        const bool inCurrent = FindSectionHeader(current, header) >= 0;
+        const bool inEarlier = FindSectionHeader(earlier, header) >= 0;
+        if (!inCurrent && (!inEarlier || currentOnly)) continue;
+        std::vector<std::string> entries = SectionEntries(current, header);
+        std::vector<std::string> earlierEntries = SectionEntries(earlier, header);
         // Read in their own order first: once after the current entries, an
         // entry that left its root to the one before would take another.
-        if (section.header == kSectionRegistry) earlierEntries = EntriesWithRootsWrittenOut(earlierEntries);
-        if (!section.currentOnly) AppendMissing(entries, earlierEntries);
-        merged.push_back(section.header);
+        if (header == kSectionRegistry) earlierEntries = EntriesWithRootsWrittenOut(earlierEntries);
+        if (!currentOnly) AppendMissing(entries, earlierEntries);
+        merged.push_back(header);
         merged.insert(merged.end(), entries.begin(), entries.end());
     }
     return merged;

@@ -33,8 +33,8 @@ struct TRegistryListAccess {
 // key's default value; the key and its missing levels are created. A value the
 // system refuses raises ERegistryException naming it.
 //
-// The record gets the line's key (less the type letter, once without regard to
-// letter case) when the product created that key; when the key existed before,
+// The record gets the line's key, named under the root it was written to (once
+// without regard to letter case), when the product created that key; when the key existed before,
 // only a value the installation created there is recorded, as a value entry,
 // and a value that existed before and is overwritten is not recorded at all.
 //
