@@ -7,6 +7,7 @@ enum class TStepOutcome {
     Ok,
     Missing,  // the item was not there: nothing to do, not a failure
     Failed,
+    Skipped,  // never acted on, as what it names cannot be told safely: not a failure
 };
 
 }  // namespace devudo

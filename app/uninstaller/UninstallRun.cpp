@@ -166,7 +166,7 @@ private:
                         TRecordedRegistryEntry& read) {
         if (ReadRecordedRegistryEntry(entry, read)) return false;
         ui_.ReplaceLine(index, marked + kNoRoot);
-        ui_.StepFinished(TStepOutcome::Failed);
+        ui_.StepFinished(TStepOutcome::Skipped);
         return true;
     }
 

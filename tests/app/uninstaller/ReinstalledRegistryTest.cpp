@@ -141,8 +141,9 @@ TEST_F(ReinstalledProduct, AnOlderRecordKeepsItsMeaningAndAnEntryWithoutARootIsP
     const std::string record = ReadUninstallerFile(Folder() + "deinst.exe").Record;
     EXPECT_NE(record.find(Fill("\r\nHKEY_CURRENT_USER\\<x>\r\n<top>\r\n")), std::string::npos) << record;
 
+    // Passing over what cannot be told is no failure: the uninstall completes.
     output = Uninstall(code);
-    EXPECT_EQ(code, 3u) << output;
+    EXPECT_EQ(code, 0u) << output;
     EXPECT_NE(output.find(Fill("> <top> - usuwam wpis ... pominięty: brak klucza głównego")), std::string::npos)
         << output;
     EXPECT_NE(output.find(Fill("> HKEY_CURRENT_USER\\<x> - usuwam wpis ... OK")), std::string::npos) << output;
