@@ -151,10 +151,7 @@ std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader) {
     const int32_t fileCount = ReadFileCount(reader);
     for (int32_t index = 1; index <= fileCount; ++index) {
         const TPackageFileHead head = ReadFileHead(reader, index);
-        if (!IsBareFileName(head.Name)) {
-            throw EPackageError("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" +
-                                head.Name + "”");
-        }
+        CheckPackageFileName(index, head.Name);
         spans.push_back(NextBlob(reader, field::FileContents(index), index));
     }
     spans.push_back(NextBlob(reader, field::RegistryText));

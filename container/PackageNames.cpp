@@ -12,33 +12,62 @@ bool IsForbiddenInName(char c) {
     return u < 32 || std::string("<>:\"/\\|?*").find(c) != std::string::npos;
 }
 
-bool IsNameStep(const std::string& step) {
-    if (step.empty() || step == "." || step == "..") return false;
-    for (char c : step)
-        if (IsForbiddenInName(c)) return false;
-    return true;
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The device names hold only ASCII letters and digits.
+bool IsAsciiSameText(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (AsciiUpper(a[i]) != b[i]) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// Windows takes a name for a device by what stands before its first dot,
+// blanks before that dot dropped ("NUL .txt" is the device too).
+bool IsDeviceName(const std::string& name) {
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (IsAsciiSameText(base, device)) return true;
+    if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+    const std::string stem = base.substr(0, 3);
+    return IsAsciiSameText(stem, "COM") || IsAsciiSameText(stem, "LPT");
 }
 
 [[noreturn]] void Refuse(const char* field, const std::string& value, const std::string& rule) {
     throw EPackageError(std::string("Niedozwolona wartość pola „") + field + "”: „" + value + "”. " + rule);
 }
 
-}  // namespace
-
-bool IsBareFileName(const std::string& name) { return IsNameStep(name); }
-
-bool IsRelativeFolderChain(const std::string& chain) {
-    if (chain.empty()) return true;
-    std::string body = chain.back() == '\\' ? chain.substr(0, chain.size() - 1) : chain;
+// Why the chain is no relative chain of names, "" when it is.
+std::string FolderChainFault(const std::string& chain) {
+    if (chain.empty()) return std::string();
+    const std::string body = chain.back() == '\\' ? chain.substr(0, chain.size() - 1) : chain;
     size_t from = 0;
     while (true) {
         const size_t slash = body.find('\\', from);
-        if (!IsNameStep(body.substr(from, slash == std::string::npos ? std::string::npos : slash - from)))
-            return false;
-        if (slash == std::string::npos) return true;
+        const std::string step = body.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::string fault = NameFault(step);
+        if (!fault.empty()) return "Folder „" + step + "”: " + fault;
+        if (slash == std::string::npos) return std::string();
         from = slash + 1;
     }
 }
+
+}  // namespace
+
+std::string NameFault(const std::string& name) {
+    if (name.empty()) return "nazwa jest pusta";
+    if (name == "." || name == "..") return "„.” i „..” nie są nazwami";
+    for (char c : name)
+        if (IsForbiddenInName(c)) return "nazwa zawiera znak sterujący albo jeden ze znaków \\ / : * ? \" < > |";
+    if (name.back() == '.' || name.back() == ' ') return "nazwa kończy się kropką lub spacją, które Windows pomija";
+    if (IsDeviceName(name)) return "to nazwa urządzenia Windows (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9)";
+    return std::string();
+}
+
+bool IsBareFileName(const std::string& name) { return NameFault(name).empty(); }
+
+bool IsRelativeFolderChain(const std::string& chain) { return FolderChainFault(chain).empty(); }
 
 bool IsRegistrationTitle(const std::string& title) {
     if (title.size() > kMaxRegistryKeyNameLength) return false;
@@ -52,15 +81,22 @@ void CheckInstallerNames(const std::string& title, const std::string& masterRoot
                "Tytuł nazywa klucz rejestracji deinstalatora: nie może zawierać „\\”, składać się z samych kropek "
                "ani mieć więcej niż 255 znaków.");
     }
-    if (!IsRelativeFolderChain(masterRoot)) {
+    const std::string rootFault = FolderChainFault(masterRoot);
+    if (!rootFault.empty()) {
         Refuse(field::MasterRoot, masterRoot,
-               "Master root to względny ciąg nazw folderów: bez dysku, bez „\\” na początku, bez kroków „.” i „..”, "
-               "bez znaków < > : \" / | ? *.");
+               "Master root to względny ciąg nazw folderów oddzielonych „\\”, bez dysku. " + rootFault + ".");
     }
-    if (!shortcutName.empty() && !IsBareFileName(shortcutName)) {
-        Refuse(field::ShortcutName, shortcutName,
-               "Nazwa skrótu to sama nazwa pliku: bez folderów, bez „.” i „..”, bez znaków < > : \" / \\ | ? *.");
+    const std::string shortcutFault = shortcutName.empty() ? std::string() : NameFault(shortcutName);
+    if (!shortcutFault.empty()) {
+        Refuse(field::ShortcutName, shortcutName, "Nazwa skrótu to sama nazwa pliku: " + shortcutFault + ".");
     }
+}
+
+void CheckPackageFileName(int32_t index, const std::string& name) {
+    const std::string fault = NameFault(name);
+    if (fault.empty()) return;
+    throw EPackageError("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" + name +
+                        "”: " + fault);
 }
 
 std::string WithoutForbiddenNameCharacters(const std::string& text) {

@@ -109,7 +109,7 @@ void TPayload::SetPayload(const void* buffer, int64_t count) {
     if (count <= 0) return;
     FileStream file = OpenTarget(Mode::ReadWrite);
     int64_t size = file.Size();
-    CheckPackageFits(size, count);
+    CheckPackageFits(size, count, fileName_);
     InitTrailer();
     trailer_.PackageStart = static_cast<int32_t>(size);
     trailer_.PackageLength = static_cast<int32_t>(count);
@@ -131,10 +131,10 @@ void TPayload::SetPayloadFromStream(TMemoryStream& stream) {
     stream.Seek(stream.Size());
 }
 
-void TPayload::CheckPackageFits(int64_t bareSize, int64_t packageLength) const {
+void TPayload::CheckPackageFits(int64_t bareSize, int64_t packageLength, const std::string& shownName) {
     constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
     if (bareSize > kLimit - kPayloadTrailerSize || packageLength > kLimit - kPayloadTrailerSize - bareSize) {
-        throw ESizeLimitError("Pakiet w pliku \"" + fileName_ + "\" byłby za duży: plik z pakietem (" +
+        throw ESizeLimitError("Pakiet w pliku \"" + shownName + "\" byłby za duży: plik z pakietem (" +
                               std::to_string(bareSize) + " + " + std::to_string(packageLength) +
                               " bajtów) musi być mniejszy niż 2 GiB");
     }

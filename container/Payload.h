@@ -74,8 +74,8 @@ private:
         signed_ = false;
     }
     // Offsets and lengths are signed 32-bit: the file with its package and
-    // trailer must stay below 2 GiB, or ESizeLimitError.
-    void CheckPackageFits(int64_t bareSize, int64_t packageLength) const;
+    // trailer must stay below 2 GiB, or ESizeLimitError naming shownName.
+    static void CheckPackageFits(int64_t bareSize, int64_t packageLength, const std::string& shownName);
 
     std::string fileName_;
     TPayloadTrailer trailer_;

@@ -1,5 +1,7 @@
 #include "container/PayloadAppender.h"
 
+#include <utility>
+
 namespace devudo {
 
 namespace {
@@ -12,7 +14,8 @@ FileStream OpenBare(TPayload& payload) {
 
 }  // namespace
 
-TPayloadAppender::TPayloadAppender(TPayload& payload) : payload_(payload), file_(OpenBare(payload)) {
+TPayloadAppender::TPayloadAppender(TPayload& payload, std::string shownName)
+    : payload_(payload), shownName_(std::move(shownName)), file_(OpenBare(payload)) {
     bareSize_ = file_.Size();
     file_.Seek(bareSize_);
 }
@@ -45,7 +48,7 @@ void TPayloadAppender::Commit() {
             CutBack();
             return;
         }
-        payload_.CheckPackageFits(bareSize_, length);
+        payload_.CheckPackageFits(bareSize_, length, shownName_.empty() ? payload_.FileName() : shownName_);
         TPayloadTrailer trailer;
         trailer.Init();
         trailer.PackageStart = static_cast<int32_t>(bareSize_);

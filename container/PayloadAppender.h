@@ -10,6 +10,7 @@
 // Left without Commit (an exception while writing), the appender cuts the file
 // back to its bare size, so no half-written package and no trailer remain.
 #include <cstdint>
+#include <string>
 
 #include "common/Stream.h"
 #include "container/Payload.h"
@@ -19,8 +20,9 @@ namespace devudo {
 class TPayloadAppender {
 public:
     // Removes any package the file carries and opens it for reading and
-    // writing, positioned at its end.
-    explicit TPayloadAppender(TPayload& payload);
+    // writing, positioned at its end. shownName, when set, is the file the
+    // size refusal names instead (a scratch file that becomes the output).
+    explicit TPayloadAppender(TPayload& payload, std::string shownName = {});
     ~TPayloadAppender();
     TPayloadAppender(const TPayloadAppender&) = delete;
     TPayloadAppender& operator=(const TPayloadAppender&) = delete;
@@ -42,6 +44,7 @@ private:
     void CutBack() noexcept;
 
     TPayload& payload_;
+    std::string shownName_;
     FileStream file_;
     int64_t bareSize_ = 0;
     bool done_ = false;

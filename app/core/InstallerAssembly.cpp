@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/DesignerNames.h"
+#include "common/AnsiCase.h"
 #include "common/BitmapCheck.h"
 #include "common/Blob.h"
 #include "common/Errors.h"
@@ -66,6 +67,26 @@ void RequireOutputFolder(const std::string& outputPath) {
 }
 
 }  // namespace
+
+void CheckStoredFileNames(const std::vector<TFileEntry>& files) {
+    // Windows sees names that differ only in letter case as one: the later
+    // file would replace the earlier one in the installation folder.
+    std::vector<std::string> upper;
+    upper.reserve(files.size());
+    for (const TFileEntry& file : files) {
+        const std::string name = StoredFileName(file.Path);
+        const std::string fault = NameFault(name);
+        if (!fault.empty())
+            throw EPackageError("Niedozwolona nazwa pliku: „" + name + "” (" + file.Path + "): " + fault);
+        upper.push_back(AnsiUpperCase(name));
+        for (size_t earlier = 0; earlier + 1 < upper.size(); ++earlier) {
+            if (upper[earlier] == upper.back()) {
+                throw EPackageError("Dwa pliki z listy dostałyby w folderze instalacji tę samą nazwę: „" +
+                                    files[earlier].Path + "” i „" + file.Path + "”");
+            }
+        }
+    }
+}
 
 std::string StoredFileName(const std::string& path) {
     std::string::size_type cut = path.find_last_of("\\/:");
@@ -166,10 +187,7 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
                        const TAssemblyOptions& options) {
     // Names that an installer would refuse are refused before anything is written.
     CheckInstallerNames(definition.Title, definition.MasterRoot, definition.ShortcutName);
-    for (const TFileEntry& file : definition.Files) {
-        if (!IsBareFileName(StoredFileName(file.Path)))
-            throw EPackageError("Niedozwolona nazwa pliku: „" + StoredFileName(file.Path) + "” (" + file.Path + ")");
-    }
+    CheckStoredFileNames(definition.Files);
     // A banner the installer could not show is refused by name.
     if (!definition.BannerPath.empty() && FileExists(definition.BannerPath)) {
         std::string why;
@@ -202,7 +220,7 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
         const std::string fault = InstallerProgramFault(scratch, options.ProgramMayBePe32Plus);
         if (!fault.empty()) throw Exception("Z pliku " + programPath + " nie powstanie instalka: " + fault);
         TPayload payload(scratch);
-        TPayloadAppender appender(payload);
+        TPayloadAppender appender(payload, outputPath);
         // Files are deflated on every core, the package still written in order.
         TBlobPipeline pipeline(appender.Out());
         PackageWriter writer(appender.Out(), pipeline);

@@ -24,6 +24,12 @@ namespace devudo {
 // slash or colon (a set written on Linux may separate folders with slashes).
 std::string StoredFileName(const std::string& path);
 
+// Refuses (EPackageError naming the file) a listed file whose stored name is
+// no name an installer may write (container/PackageNames.h), and two files
+// whose stored names Windows would take for one (letter case aside), naming
+// both.
+void CheckStoredFileNames(const std::vector<TFileEntry>& files);
+
 // The registry text of the package: every row as its key column, "=" and its
 // value column, CR LF after every line, the last included; "" without rows.
 std::string PackageRegistryText(const std::vector<TRegistryRow>& rows);

@@ -57,6 +57,51 @@ std::string OtherProductText(const std::string& chosenFolder, const std::string&
            "”. Jego deinstalator zostałby zastąpiony; wybierz inny folder.";
 }
 
+namespace {
+
+// The longest of the package's file names; what cannot be read is left to
+// the whole-package check, which names the damage.
+std::string LongestFileName(const TPayload& payload) {
+    std::string longest;
+    try {
+        TAppendedPackage package(payload);
+        PackageReader reader = package.Reader();
+        SkipInstallerHead(reader);
+        const int32_t count = ReadFileCount(reader);
+        for (int32_t index = 1; index <= count; ++index) {
+            const TPackageFileHead head = ReadFileHead(reader, index);
+            if (head.Name.size() > longest.size()) longest = head.Name;
+            SkipFileContents(reader, index);
+        }
+    } catch (const std::exception&) {
+    }
+    return longest;
+}
+
+std::string TooLongText(const std::string& path, size_t limit) {
+    return "Ścieżka " + path + " miałaby " + std::to_string(path.size()) + " znaków, a Windows pozwala na najwyżej " +
+           std::to_string(limit) + "; wybierz krótszy folder.";
+}
+
+}  // namespace
+
+std::string PathTooLongText(const std::string& installationFolder, const std::string& longestFileName) {
+    const std::string folder = installationFolder.substr(0, installationFolder.size() - 1);
+    if (folder.size() > kMaxFolderPathLength) return TooLongText(folder, kMaxFolderPathLength);
+    const std::string uninstaller = kUninstallerFileName;
+    const std::string& name = longestFileName.size() > uninstaller.size() ? longestFileName : uninstaller;
+    const std::string path = installationFolder + name;
+    if (path.size() > kMaxFilePathLength) return TooLongText(path, kMaxFilePathLength);
+    return std::string();
+}
+
+std::string FolderRefusalText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title,
+                              const TPayload& payload) {
+    const std::string folder = IncludeTrailingBackslash(chosenFolder) + MasterRootWithBackslash(masterRoot);
+    const std::string tooLong = PathTooLongText(folder, LongestFileName(payload));
+    return tooLong.empty() ? OtherProductText(chosenFolder, masterRoot, title) : tooLong;
+}
+
 std::string FolderNotCreatedText(const std::string& path) { return "Nie mogę utworzyć folderu " + path; }
 
 }  // namespace devudo

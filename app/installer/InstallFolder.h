@@ -6,6 +6,8 @@
 
 namespace devudo {
 
+class TPayload;
+
 // The system's program-files folder ("C:\Program Files" when the system
 // does not name one but it exists); empty when there is none.
 std::string ProposedInstallFolder();
@@ -24,6 +26,24 @@ bool EnsureChosenFolder(const std::string& folder);
 // is written, naming that product; empty when the folder holds none, or one of
 // a product with this title (a reinstallation).
 std::string OtherProductText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title);
+
+// The classic path limits the installer's calls and the uninstaller's
+// record work within: a file's path (MAX_PATH without its terminating zero)
+// and a folder's, which leaves room for an 8.3 file name inside it.
+constexpr size_t kMaxFilePathLength = 259;
+constexpr size_t kMaxFolderPathLength = 247;
+
+// The installation folder (with its trailing backslash) too long for these
+// limits, itself or with the longest of the package's file names or the
+// uninstaller's in it: the text that stops the installation before anything
+// is written, naming the path and the limit; empty when everything fits.
+std::string PathTooLongText(const std::string& installationFolder, const std::string& longestFileName);
+
+// What stops an installation of the payload's package into the chosen folder
+// before anything is written: a path too long (PathTooLongText) or another
+// product there (OtherProductText); empty when the folder may be used.
+std::string FolderRefusalText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title,
+                              const TPayload& payload);
 
 // "Nie mogę utworzyć folderu " + path.
 std::string FolderNotCreatedText(const std::string& path);

@@ -313,11 +313,9 @@ bool TInstallation::InstallFiles(PackageReader& reader) {
     for (int32_t index = 1; index <= fileCount; ++index) {
         const TPackageFileHead head = ReadFileHead(reader, index);
         ui_.LogStep("Kopiowanie pliku " + head.Name + " .... ", true);
-        // A name with a path in it would be written outside the installation folder.
-        if (!IsBareFileName(head.Name)) {
-            throw Exception("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" +
-                            head.Name + "”. Nazwa nie może być pusta, „.” ani „..” i nie może zawierać znaków \\ / :");
-        }
+        // A name with a path in it would be written outside the installation
+        // folder; a device name or one Windows shortens, somewhere else.
+        CheckPackageFileName(index, head.Name);
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         RefuseReadOnly(path);

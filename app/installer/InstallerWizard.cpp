@@ -108,7 +108,9 @@ void TForm1::BOK2Click() {
     WaitForPackageCheck();
     const std::string folder = AbsoluteFolder(GetControlText(EFolder));
     SetControlText(EFolder, folder);
-    const std::string other = OtherProductText(folder, MasterRoot, GetControlText(LTytul));
+    // A run stopped by a Start-menu folder released the package.
+    if (!Payload) Payload = std::make_unique<TPayload>(exePath_);
+    const std::string other = FolderRefusalText(folder, MasterRoot, GetControlText(LTytul), *Payload);
     if (!other.empty()) ShowError(other);
     if (!EnsureChosenFolder(folder)) ShowError(FolderNotCreatedText(folder));
     PanelInst->BringToFront();

@@ -106,7 +106,7 @@ private:
 int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                   const std::string& exePath, TConsole& console) {
     const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
-    const std::string other = OtherProductText(folder, head.Installer.MasterRoot, head.Installer.Title);
+    const std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
     if (!other.empty()) {
         console.ErrorLine(other);
         return kExitFailed;

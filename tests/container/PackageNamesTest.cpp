@@ -8,16 +8,71 @@
 namespace devudo {
 namespace {
 
-TEST(PackageNames, OnlyBareNamesStayInTheInstallationFolder) {
-    for (const char* good : {"app.exe", "readme", ".hidden", "a..b", "Żółw 2.0.txt", "..."}) {
+TEST(PackageNames, OnlyNamesWindowsStoresAsTheyAreStayInTheInstallationFolder) {
+    for (const char* good : {"app.exe", "readme", ".hidden", "a..b", "Żółw 2.0.txt", " lead", "CONSOLE.txt",
+                             "nul_.txt", "aux1", "COM", "COM10.txt", "LPT", "xcon", "my.con", "con-x.txt",
+                             "prn2"}) {
         SCOPED_TRACE(good);
         EXPECT_TRUE(IsBareFileName(good));
+        EXPECT_EQ(NameFault(good), "");
     }
-    for (const char* bad : {"", ".", "..", "..\\evil.txt", "sub\\a.txt", "a/b", "../x", "C:evil.txt",
-                            "a.txt:stream", "\\\\server\\share\\x", "\\rooted", "a<b", "a>b", "a\"b", "a|b",
-                            "a?b", "a*b", "tab\there"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(IsBareFileName(bad));
+    struct Bad {
+        const char* name;
+        const char* why;  // a word of the reason given
+    };
+    const Bad bads[] = {
+        {"", "pusta"},
+        {".", "„.”"},
+        {"..", "„.”"},
+        {"...", "kropką"},
+        {"..\\evil.txt", "znak"},
+        {"sub\\a.txt", "znak"},
+        {"a/b", "znak"},
+        {"../x", "znak"},
+        {"C:evil.txt", "znak"},
+        {"a.txt:stream", "znak"},
+        {"\\\\server\\share\\x", "znak"},
+        {"\\rooted", "znak"},
+        {"a<b", "znak"},
+        {"a>b", "znak"},
+        {"a\"b", "znak"},
+        {"a|b", "znak"},
+        {"a?b", "znak"},
+        {"a*b", "znak"},
+        {"tab\there", "znak"},
+        {"x\x1f", "znak"},
+        {"x.txt.", "kropką"},
+        {"x.txt ", "spacją"},
+        {"x ", "spacją"},
+        {"CON", "urządzenia"},
+        {"con", "urządzenia"},
+        {"PRN", "urządzenia"},
+        {"aux", "urządzenia"},
+        {"Nul", "urządzenia"},
+        {"nul.txt", "urządzenia"},
+        {"com1.txt", "urządzenia"},
+        {"Com1.tar.gz", "urządzenia"},
+        {"COM9", "urządzenia"},
+        {"lpt1", "urządzenia"},
+        {"LPT9.log", "urządzenia"},
+        {"nul .txt", "urządzenia"},
+    };
+    for (const Bad& bad : bads) {
+        SCOPED_TRACE(bad.name);
+        EXPECT_FALSE(IsBareFileName(bad.name));
+        EXPECT_NE(NameFault(bad.name).find(bad.why), std::string::npos) << NameFault(bad.name);
+    }
+}
+
+TEST(PackageNames, ARefusedPackageFileIsNamedWithItsPlaceAndTheReason) {
+    EXPECT_NO_THROW(CheckPackageFileName(1, "app.exe"));
+    try {
+        CheckPackageFileName(3, "nul.txt");
+        ADD_FAILURE() << "accepted";
+    } catch (const EPackageError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("(plik 3): „nul.txt”"), std::string::npos) << text;
+        EXPECT_NE(text.find(NameFault("nul.txt")), std::string::npos) << text;
     }
 }
 
@@ -28,7 +83,8 @@ TEST(PackageNames, AMasterRootIsARelativeChainOfFolderNames) {
     }
     for (const char* bad : {"Bars\\..\\..\\..\\bars-evil", "..", "..\\x", "Bars\\..", "C:\\Bars", "C:Bars",
                             "\\Bars", "\\\\server\\share", "Bars\\\\Word", "Bars\\Word\\\\", "\\", ".\\Bars",
-                            "Bars/../x", "Ba*rs", "Bars\\Wo?rd"}) {
+                            "Bars/../x", "Ba*rs", "Bars\\Wo?rd", "Bars.\\Word", "Bars\\Word ", "CON\\Word",
+                            "Bars\\aux.d\\", "Bars\\Lpt3"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(IsRelativeFolderChain(bad));
     }
@@ -56,6 +112,9 @@ TEST(PackageNames, TheCheckNamesTheFieldThatBreaksItsRule) {
         {"Vostrel", "Bars\\..\\..\\..\\bars-evil", "Vostrel", field::MasterRoot},
         {"Vostrel", "Bars", "..\\..\\..\\bars-evil-link", field::ShortcutName},
         {"Vostrel", "Bars", "C:\\link", field::ShortcutName},
+        {"Vostrel", "Bars", "nul", field::ShortcutName},
+        {"Vostrel", "Bars", "Vostrel.", field::ShortcutName},
+        {"Vostrel", "Tarvelo\\com1.x", "Vostrel", field::MasterRoot},
         {std::string(330, 'T'), "Bars", "Vostrel", field::Title},
         {"A\\B", "Bars", "Vostrel", field::Title},
     };

@@ -38,6 +38,18 @@ struct SetFixture {
         request.OutputPath = dir.File("instalka.exe");
     }
     TBuildSummary Build() const { return BuildFromSet(request, ResolveWindowsSetPath); }
+    // The set lists these files (relative to its folder), each made first.
+    void ListFiles(const std::vector<std::string>& relative) {
+        TDefinition definition;
+        LoadDefinitionSet(request.SetPath, definition);
+        definition.Files.clear();
+        for (const std::string& path : relative) {
+            std::filesystem::create_directories(std::filesystem::path(dir.File(path)).parent_path());
+            if (!std::filesystem::exists(dir.File(path))) WriteAll(dir.File(path), path);
+            definition.Files.push_back({path, false});
+        }
+        SaveDefinitionSet(request.SetPath, definition);
+    }
 };
 
 TEST(CommandLineBuild, BuildsAndCounts) {
@@ -101,6 +113,14 @@ TEST(CommandLineBuild, FailuresNameWhatFailedAndLeaveEveryFileAsItWas) {
          [](const SetFixture& f) { return "Plik definicji nie istnieje: " + f.dir.File("brak.fs"); }},
         {"text file as the program", [](SetFixture& f) { WriteAll(f.dir.File("devudo.exe"), "tekst"); },
          [](const SetFixture& f) { return "Z pliku " + f.dir.File("devudo.exe") + " nie powstanie instalka"; }},
+        {"listed file's name that Windows would store without its dot",
+         [](SetFixture& f) { f.ListFiles({"app.txt", "x.txt."}); },
+         [](const SetFixture& f) { return "„x.txt.” (" + f.dir.File("x.txt.") + ")"; }},
+        {"two listed files Windows would store under one name",
+         [](SetFixture& f) { f.ListFiles({"app.txt", "inny" + f.separator + "App.TXT"}); },
+         [](const SetFixture& f) {
+             return "„" + f.dir.File("app.txt") + "” i „" + f.dir.File("inny") + f.separator + "App.TXT”";
+         }},
         {"missing output folder",
          [](SetFixture& f) { f.request.OutputPath = f.dir.File("brak") + f.separator + "x.exe"; },
          [](const SetFixture& f) { return "folder \"" + f.dir.File("brak") + f.separator + "\" nie istnieje"; }},

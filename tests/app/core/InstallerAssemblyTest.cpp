@@ -89,17 +89,17 @@ struct AssemblyFixture {
         WriteAll(dir.File("lic.rtf"), licence);
         WriteAll(dir.File("app.exe"), large);
         WriteAll(dir.File("pusty.txt"), "");
-        // Two files of one name from different folders both go in.
+        // A listed file from another folder.
         std::string sub = dir.File("inny");
         std::filesystem::create_directories(sub);
-        WriteAll(SubFile("app.exe"), "drugi app");
+        WriteAll(SubFile("dodatek.exe"), "drugi app");
 
         definition.Title = "Zażółć Vostrel";
         definition.BannerPath = dir.File("baner.bmp");
         definition.LicencePath = dir.File("lic.rtf");
         definition.MasterRoot = "Tarvelo\\Vostrel";
         definition.ShortcutName = "Vostrel";
-        definition.Files = {{dir.File("app.exe"), false}, {dir.File("pusty.txt"), true}, {SubFile("app.exe"), true}};
+        definition.Files = {{dir.File("app.exe"), false}, {dir.File("pusty.txt"), true}, {SubFile("dodatek.exe"), true}};
         definition.RegistryRows = {{"HKEY_CURRENT_USER\\S\\F=Folder=<root>"}};
         definition.Commands = "open|<root>app.exe|\"/s\"";  // no final break
         definition.UninstallCommands = "del|<root>log.txt\r\n";
@@ -127,7 +127,7 @@ TEST(InstallerAssembly, OutputIsTheProgramThePackageAndOneTrailerByteForByte) {
     std::string package = f.ExpectedPackage();
     EXPECT_EQ(ReadAll(f.output), kProgram + package + Trailer(kProgram.size(), package.size()));
 #ifdef _WIN32
-    // Names are bare file names, the duplicate included.
+    // Names are bare file names, the one from another folder included.
     FileStream in(f.output, FileStream::Access::Read);
     in.Seek(static_cast<int64_t>(kProgram.size()));
     PackageReader reader(in, static_cast<int64_t>(kProgram.size() + package.size()));
@@ -135,7 +135,7 @@ TEST(InstallerAssembly, OutputIsTheProgramThePackageAndOneTrailerByteForByte) {
     ASSERT_EQ(read.Files.size(), 3u);
     EXPECT_EQ(read.Files[0].Name, "app.exe");
     EXPECT_EQ(read.Files[1].Name, "pusty.txt");
-    EXPECT_EQ(read.Files[2].Name, "app.exe");
+    EXPECT_EQ(read.Files[2].Name, "dodatek.exe");
 #endif
 }
 
@@ -147,7 +147,7 @@ TEST(InstallerAssembly, ProgressHearsEveryFileInOrderAndLeavesTheBytesAlone) {
         heard.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name);
     };
     AssembleInstaller(f.definition, f.program, f.output, options);
-    EXPECT_EQ(heard, (std::vector<std::string>{"1/3 app.exe", "2/3 pusty.txt", "3/3 app.exe"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"1/3 app.exe", "2/3 pusty.txt", "3/3 dodatek.exe"}));
     std::string package = f.ExpectedPackage();
     EXPECT_EQ(ReadAll(f.output), kProgram + package + Trailer(kProgram.size(), package.size()));
 }
@@ -360,6 +360,77 @@ TEST(InstallerAssembly, NamesThatWouldLeadOutsideAreRefusedBeforeAnythingIsWritt
         EXPECT_EQ(ReadAll(f.output), "older file");
     }
 }
+
+TEST(InstallerAssembly, AFileNameTheInstallerWouldRefuseOrTwoNamesWindowsSeesAsOneAreRefusedNamingTheFiles) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // in the folder "inny" from the second on
+        std::vector<size_t> named;       // the files the message names
+        bool onDisk;                     // a device name is no file on Windows
+    };
+    const Case cases[] = {
+        {"device name", {"nul.txt"}, {0}, false},
+        {"device name with two extensions", {"Com1.tar.gz"}, {0}, false},
+        {"trailing dot", {"x.txt."}, {0}, true},
+        {"trailing blank", {"x.txt "}, {0}, true},
+        {"one name from two folders", {"dane.bin", "dane.bin"}, {0, 1}, true},
+        {"one name in other letter case", {"A.txt", "a.TXT"}, {0, 1}, true},
+        {"one Polish name in other letter case", {"Żółw.txt", "żÓŁW.TXT"}, {0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssemblyFixture f;
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            paths.push_back(i == 0 ? f.dir.File(c.names[i]) : f.SubFile(c.names[i]));
+            if (c.onDisk) WriteAll(paths.back(), "treść");
+            f.definition.Files.push_back({paths.back(), false});
+        }
+        WriteAll(f.output, "older file");
+        const std::vector<std::string> before = FolderListing(f.dir.Path());
+        try {
+            AssembleInstaller(f.definition, f.program, f.output);
+            ADD_FAILURE() << "built";
+        } catch (const EPackageError& e) {
+            for (size_t i : c.named) EXPECT_NE(std::string(e.what()).find(paths[i]), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadAll(f.output), "older file");
+        EXPECT_EQ(FolderListing(f.dir.Path()), before);
+    }
+    // Names that only look alike stay apart.
+    AssemblyFixture f;
+    for (const char* name : {"app.exe.txt", "app.ex", "aux1.txt"}) {
+        WriteAll(f.SubFile(name), name);
+        f.definition.Files.push_back({f.SubFile(name), false});
+    }
+    EXPECT_NO_THROW(AssembleInstaller(f.definition, f.program, f.output));
+}
+
+#ifndef _WIN32
+TEST(InstallerAssembly, ABuildRefusedForSizeNamesTheOutputNotItsScratchFile) {
+    AssemblyFixture f;
+    // A copier that leaves the program grown (sparse) to just below the limit.
+    TAssemblyOptions options;
+    options.Copy = [](const std::string& from, const std::string& to) {
+        WriteAll(to, ReadAll(from));
+        FileStream grown(to, FileStream::Access::ReadWrite);
+        grown.Truncate((int64_t(1) << 31) - 4096);
+        grown.Close();
+        return true;
+    };
+    WriteAll(f.output, "older file");
+    const std::vector<std::string> before = FolderListing(f.dir.Path());
+    try {
+        AssembleInstaller(f.definition, f.program, f.output, options);
+        ADD_FAILURE() << "built";
+    } catch (const ESizeLimitError& e) {
+        EXPECT_NE(std::string(e.what()).find("Pakiet w pliku \"" + f.output + "\" byłby za duży"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ReadAll(f.output), "older file");
+    EXPECT_EQ(FolderListing(f.dir.Path()), before);
+}
+#endif
 
 TEST(InstallerAssembly, ABannerThatIsNoWholeBitmapIsRefusedByName) {
     AssemblyFixture f;

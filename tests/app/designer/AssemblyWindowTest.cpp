@@ -103,14 +103,14 @@ TEST(AssemblyWindow, InstallerCarriesTheDefinitionFieldByField) {
     StringToFile("Licencja\r\nDruga linia", dir + "licencja.txt");
     StringToFile(appBytes, dir + "app.exe");
     StringToFile("", dir + "pusty.txt");
-    StringToFile("drugi app", dir + "inny\\app.exe");
+    StringToFile("drugi app", dir + "inny\\dodatek.exe");
 
     SetText(designer, IDC_ETYTUL, "Zażółć Vostrel");
     SetText(designer, IDC_EBANER, dir + "baner.bmp");
     SetText(designer, IDC_ELIC, dir + "licencja.txt");
     AddEntry(designer, dir + "app.exe", false);
     AddEntry(designer, dir + "pusty.txt", true);
-    AddEntry(designer, dir + "inny\\app.exe", true);
+    AddEntry(designer, dir + "inny\\dodatek.exe", true);
     SetText(designer, IDC_EMASTERROOT, "Firma\\Program");
     SetText(designer, IDC_ESH, "Skrót");
     designer.Form().RegistryGrid->SetRows({{"HKEY_CURRENT_USER\\Software\\Firma=Folder=<root>"}, {"bez znaku"}});
@@ -137,7 +137,7 @@ TEST(AssemblyWindow, InstallerCarriesTheDefinitionFieldByField) {
         const char* name;
         int32_t flag;
         std::string contents;
-    } files[] = {{"app.exe", 0, appBytes}, {"pusty.txt", 1, ""}, {"app.exe", 1, "drugi app"}};
+    } files[] = {{"app.exe", 0, appBytes}, {"pusty.txt", 1, ""}, {"dodatek.exe", 1, "drugi app"}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(package.Files[i].Name, files[i].name) << i;
         EXPECT_EQ(package.Files[i].StartMenuFlag, files[i].flag) << i;

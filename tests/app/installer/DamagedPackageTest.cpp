@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,40 @@ TEST(DamagedPackage, SilentInstallWritesNothingAndNamesTheField) {
     traces.ExpectNone();
     // What the check unpacked before it met the damage went again.
     EXPECT_EQ(EntriesOf(base.Path()), Strings{"inst.exe"});
+}
+
+TEST(DamagedPackage, ANameWindowsWouldNotKeepAsItStandsStopsASilentInstallBeforeAnythingIsWritten) {
+    // Packages from another writer: the builders would refuse these names.
+    struct Case {
+        const char* name;
+        std::function<void(TInstallerPackage&)> spoil;
+        std::string mentioned;
+    };
+    const Case cases[] = {
+        {"device with an extension", [](TInstallerPackage& p) { p.Files[1].Name = "nul.txt"; }, "(plik 2): „nul.txt”"},
+        {"device", [](TInstallerPackage& p) { p.Files[1].Name = "CON"; }, "(plik 2): „CON”"},
+        {"trailing dot", [](TInstallerPackage& p) { p.Files[1].Name = "x.txt."; }, "(plik 2): „x.txt.”"},
+        {"trailing blank", [](TInstallerPackage& p) { p.Files[1].Name = "x.txt "; }, "(plik 2): „x.txt ”"},
+        {"device in the master root", [](TInstallerPackage& p) { p.MasterRoot += "\\aux"; }, "„master root”"},
+        {"device as the shortcut", [](TInstallerPackage& p) { p.ShortcutName = "Com1.lnk"; }, "„nazwa skrótu”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string word = UniqueWord("DevudoNazwa");
+        ScratchDir base;
+        TInstallerPackage package = ThreeFiles(word);
+        c.spoil(package);
+        Traces traces{word, package.Title, base.Path() + "Cel"};
+        const std::string installer = base.Path() + "inst.exe";
+        MakeProgramCopy(installer, InstallerPackageBytes(package));
+
+        DWORD code = 0;
+        const std::string output = RunCaptured("\"" + installer + "\" /S /D=" + traces.chosen, code, 30000);
+        EXPECT_EQ(code, 1u) << output;
+        EXPECT_NE(output.find(c.mentioned), std::string::npos) << output;
+        traces.ExpectNone();
+        EXPECT_EQ(EntriesOf(base.Path()), Strings{"inst.exe"});
+    }
 }
 
 TEST(DamagedPackage, ASilentReinstallLeavesTheInstalledFilesAsTheyWere) {

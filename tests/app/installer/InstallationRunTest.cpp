@@ -443,6 +443,10 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         {"drive", "C:evil.txt", "„C:evil.txt”"},
         {"stream", "good.txt:evil", "„good.txt:evil”"},
         {"subfolder", "sub\\evil.txt", "„sub\\evil.txt”"},
+        {"device with an extension", "nul.txt", "„nul.txt”"},
+        {"device", "CON", "„CON”"},
+        {"trailing dot", "after.txt.", "„after.txt.”"},
+        {"trailing blank", "after.txt ", "„after.txt ”"},
         {"a folder stands in the way", "taken", "taken"},
     };
     for (const Case& c : cases) {
