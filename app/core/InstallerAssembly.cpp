@@ -1,6 +1,8 @@
 #include "app/core/InstallerAssembly.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "app/core/DesignerNames.h"
@@ -70,20 +72,26 @@ void RequireOutputFolder(const std::string& outputPath) {
 
 void CheckStoredFileNames(const std::vector<TFileEntry>& files) {
     // Windows sees names that differ only in letter case as one: the later
-    // file would replace the earlier one in the installation folder.
-    std::vector<std::string> upper;
+    // file would replace the earlier one in the installation folder. Sorted,
+    // such names stand side by side, in list order (a stable sort).
+    std::vector<std::pair<std::string, size_t>> upper;
     upper.reserve(files.size());
     for (const TFileEntry& file : files) {
         const std::string name = StoredFileName(file.Path);
         const std::string fault = NameFault(name);
         if (!fault.empty())
             throw EPackageError("Niedozwolona nazwa pliku: „" + name + "” (" + file.Path + "): " + fault);
-        upper.push_back(AnsiUpperCase(name));
-        for (size_t earlier = 0; earlier + 1 < upper.size(); ++earlier) {
-            if (upper[earlier] == upper.back()) {
-                throw EPackageError("Dwa pliki z listy dostałyby w folderze instalacji tę samą nazwę: „" +
-                                    files[earlier].Path + "” i „" + file.Path + "”");
-            }
+        upper.emplace_back(AnsiUpperCase(name), upper.size());
+        // The uninstaller is written under its own name beside the files.
+        if (upper.back().first == "DEINST.EXE")
+            throw EPackageError("Nazwa pliku „" + name + "” (" + file.Path + ") należy do deinstalatora");
+    }
+    std::stable_sort(upper.begin(), upper.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < upper.size(); ++i) {
+        if (upper[i - 1].first == upper[i].first) {
+            throw EPackageError("Dwa pliki z listy dostałyby w folderze instalacji tę samą nazwę: „" +
+                                files[upper[i - 1].second].Path + "” i „" + files[upper[i].second].Path + "”");
         }
     }
 }

@@ -376,6 +376,8 @@ TEST(InstallerAssembly, AFileNameTheInstallerWouldRefuseOrTwoNamesWindowsSeesAsO
         {"one name from two folders", {"dane.bin", "dane.bin"}, {0, 1}, true},
         {"one name in other letter case", {"A.txt", "a.TXT"}, {0, 1}, true},
         {"one Polish name in other letter case", {"Żółw.txt", "żÓŁW.TXT"}, {0, 1}, true},
+        {"one name with another between", {"dane.bin", "inne.bin", "DANE.BIN"}, {0, 2}, true},
+        {"the uninstaller's name", {"Deinst.exe"}, {0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
