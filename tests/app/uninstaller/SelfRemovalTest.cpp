@@ -120,13 +120,7 @@ TEST(ProgramRemoval, ARunningProgramOnAnotherVolumeGoesIntoANewFolderThere) {
 // One product installed silently, and its uninstaller run as a program.
 class SilentProduct : public ::testing::Test {
 protected:
-    SilentProduct() {
-        TInstallerPackage package;
-        package.Title = title_;
-        package.MasterRoot = word_;
-        package.Files = {PackageFile("a.txt", 0, "A")};
-        MakeProgramCopy(installer_, InstallerPackageBytes(package));
-    }
+    SilentProduct() { MakeInstaller({PackageFile("a.txt", 0, "A")}); }
     ~SilentProduct() override { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title_); }
 
     std::string Install(const std::string& chosen, DWORD& code) const {
@@ -136,6 +130,13 @@ protected:
         return RunCaptured("\"" + uninstaller + "\" /S", code, 30000);
     }
     bool Registered() const { return RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + title_); }
+    void MakeInstaller(const std::vector<TPackageFile>& files) const {
+        TInstallerPackage package;
+        package.Title = title_;
+        package.MasterRoot = word_;
+        package.Files = files;
+        MakeProgramCopy(installer_, InstallerPackageBytes(package));
+    }
 
     const std::string word_ = UniqueWord("DevudoSamo");
     const std::string title_ = "Samo " + word_;
@@ -162,6 +163,23 @@ TEST_F(SilentProduct, OnAnotherVolumeTheUninstallerGoesWithItsFolder) {
     EXPECT_FALSE(Registered());
     EXPECT_TRUE(WaitUntil([&] { return EntriesOf(volume.Root()) == Strings{"Cel"}; }, 20000))
         << "left on the volume: " << testing::PrintToString(EntriesOf(volume.Root()));
+}
+
+// A product of no files but its uninstaller: the uninstaller goes with the
+// folder the installation made, and a second run has nothing to find.
+TEST_F(SilentProduct, AProductWithoutFilesLeavesNothingBehind) {
+    MakeInstaller({});
+    DWORD code = 0;
+    std::string output = Install(base_.Path() + "Cel", code);
+    ASSERT_EQ(code, 0u) << output;
+    const std::string folder = base_.Path() + "Cel\\" + word_ + "\\";
+    ASSERT_TRUE(IsFile(folder + "deinst.exe"));
+
+    output = Uninstall(folder + "deinst.exe", code);
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_FALSE(IsFile(folder + "deinst.exe")) << output;
+    EXPECT_FALSE(IsFolder(folder)) << output;
+    EXPECT_FALSE(Registered());
 }
 
 // The user renamed the installation folder and made a new one of the old name
