@@ -38,19 +38,22 @@ std::string OtherProductText(const std::string& chosenFolder, const std::string&
     const std::string folder = IncludeTrailingBackslash(chosenFolder) + MasterRootWithBackslash(masterRoot);
     const std::string uninstaller = folder + kUninstallerFileName;
     if (!FileExists(uninstaller)) return std::string();
+    // Only an uninstaller of this title is replaced: whatever else stands
+    // there (another program, a damaged copy, an empty file) is someone's.
+    const std::string notOurs = "Plik " + uninstaller + " nie jest deinstalatorem programu „" + title +
+                                "”. Zostałby zastąpiony; wybierz inny folder.";
     std::string other;
     try {
         TPayload payload(uninstaller);
-        if (!payload.HasPayload()) return std::string();
+        if (!payload.HasPayload()) return notOurs;
         TAppendedPackage package(payload);
         PackageReader reader = package.Reader();
         TPackageHead head;
         ReadPackageHead(reader, head);
-        if (head.Kind != kUninstallerPackageKind) return std::string();
+        if (head.Kind != kUninstallerPackageKind) return notOurs;
         other = head.Uninstaller.Title;
     } catch (const std::exception&) {
-        // An uninstaller that cannot be read names no product.
-        return std::string();
+        return notOurs;
     }
     if (other == title) return std::string();
     return "W folderze " + folder + " jest zainstalowany inny program: „" + other +

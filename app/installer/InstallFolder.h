@@ -23,8 +23,9 @@ bool EnsureChosenFolder(const std::string& folder);
 
 // Another product's uninstaller stands in the installation folder (chosen
 // folder + master root): the text that stops the installation before anything
-// is written, naming that product; empty when the folder holds none, or one of
-// a product with this title (a reinstallation).
+// is written, naming that product, or the file when it is no readable
+// uninstaller at all; empty when the folder holds none, or one of a product
+// with this title (a reinstallation).
 std::string OtherProductText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title);
 
 // The classic path limits the installer's calls and the uninstaller's

@@ -22,6 +22,7 @@
 #include "container/PeImage.h"
 #include "shell/Shortcuts.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
@@ -122,10 +123,24 @@ std::vector<std::string> EarlierRecord(const std::string& uninstallerPath, const
     }
 }
 
+// Whether the write will get the file open: a missing one it makes, one that
+// is there only when it can be opened as the write opens it (another process
+// may hold it without leave to write, yet with leave to delete).
+bool WriteOpens(const std::string& path) {
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 // A file that cannot be written to its end (a full disk, a damaged blob) is
-// not left behind half-written: it goes, and the failure goes on.
+// not left behind half-written: it goes, and the failure goes on. A file the
+// write could not even open is not this run's to delete.
 template <typename Write>
 void WholeOrNothing(const std::string& path, Write write) {
+    if (!WriteOpens(path)) {
+        write();
+        return;
+    }
     try {
         write();
     } catch (...) {

@@ -12,6 +12,11 @@ namespace {
 
 const char* const kNamePrefix = "~devudo-";
 const char* const kNameSuffix = ".tmp";
+// Made in each scratch folder with it: a folder named like ours without it is
+// someone else's, and nothing in it is touched.
+const char* const kMarkerName = "devudo.scratch";
+
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
 // The decimal number between prefix and suffix that make up the whole name.
 bool NumberBetween(const std::string& name, const std::string& prefix, const std::string& suffix,
@@ -37,8 +42,9 @@ bool ProcessIsRunning(unsigned long processId) {
     return WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
 }
 
-// The unpacked files (their index and ".tmp"), then the folder when nothing
-// else is left in it: whatever else someone put there stays.
+// The unpacked files (their index and ".tmp") and the marker, then the folder
+// when nothing else is left in it: whatever else someone put there stays. A
+// link is never followed, nor removed.
 void RemoveUnpackedFiles(const std::string& folder) {
     {
         WIN32_FIND_DATAA found;
@@ -46,12 +52,33 @@ void RemoveUnpackedFiles(const std::string& folder) {
         if (search) {
             do {
                 unsigned long index = 0;
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsLink(found.dwFileAttributes) &&
                     NumberBetween(found.cFileName, "", kNameSuffix, index)) {
                     DeleteFileA((folder + found.cFileName).c_str());
                 }
             } while (FindNextFileA(search.Get(), &found));
         }
+    }
+    DeleteFileA((folder + kMarkerName).c_str());
+}
+
+bool HasMarker(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesA((folder + kMarkerName).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsLink(attributes);
+}
+
+// A dead run's folder, held open so that nobody puts a link in its place
+// while its files go: only a real folder that carries the marker.
+void RemoveAbandonedFolder(const std::string& folder) {
+    {
+        UniqueHandle held(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!held || !GetFileInformationByHandle(held.Get(), &information) || IsLink(information.dwFileAttributes))
+            return;
+        if (!HasMarker(folder)) return;
+        RemoveUnpackedFiles(folder);
     }
     RemoveDirectoryA(folder.c_str());
 }
@@ -78,12 +105,20 @@ TUnpackFolder::TUnpackFolder(const std::string& installationFolder) {
     // Named by the process: an older folder of the same name (a run that was
     // killed) is never taken over.
     const std::string path = parent + UnpackFolderName(GetCurrentProcessId()) + "\\";
-    if (CreateDirectoryA(path.c_str(), nullptr)) path_ = path;
+    if (!CreateDirectoryA(path.c_str(), nullptr)) return;
+    UniqueHandle marker(CreateFileA((path + kMarkerName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!marker) {
+        RemoveDirectoryA(path.c_str());
+        return;
+    }
+    path_ = path;
 }
 
 void TUnpackFolder::Remove() {
     if (path_.empty()) return;
     RemoveUnpackedFiles(path_);
+    RemoveDirectoryA(path_.c_str());
     path_.clear();
 }
 
@@ -97,10 +132,10 @@ void RemoveAbandonedUnpackFolders(const std::string& parent) {
     if (!search) return;
     do {
         unsigned long processId = 0;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || IsLink(found.dwFileAttributes)) continue;
         if (!NumberBetween(found.cFileName, kNamePrefix, kNameSuffix, processId)) continue;
         if (ProcessIsRunning(processId)) continue;
-        RemoveUnpackedFiles(parent + found.cFileName + "\\");
+        RemoveAbandonedFolder(parent + found.cFileName + "\\");
     } while (FindNextFileA(search.Get(), &found));
 }
 

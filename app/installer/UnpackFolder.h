@@ -37,7 +37,9 @@ std::string UnpackFolderName(unsigned long processId);
 
 // Removes the scratch folders in parent that runs no longer going left behind
 // (killed, or the machine lost its power): their unpacked files, then each
-// folder when that leaves it empty. Folders of running installers stay.
+// folder when that leaves it empty. Only a folder that carries the marker each
+// run makes in its own is touched; folders of running installers, links and
+// anything the runs did not make stay.
 void RemoveAbandonedUnpackFolders(const std::string& parent);
 
 }  // namespace devudo

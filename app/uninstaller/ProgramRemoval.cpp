@@ -1,6 +1,7 @@
 #include "app/uninstaller/ProgramRemoval.h"
 
 #include <windows.h>
+#include <ntsecapi.h>
 
 #include <vector>
 
@@ -11,6 +12,11 @@
 namespace devudo {
 
 namespace {
+
+// How often, a second apart, the deleter tries a file that is still mapped
+// after this process has ended.
+constexpr int kDeleteTries = 30;
+constexpr int kFolderNameTries = 8;
 
 std::string TemporaryFolder() {
     char buffer[MAX_PATH + 1] = {};
@@ -24,19 +30,82 @@ std::string SystemFolder() {
     return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
 }
 
-// The pipes' writing ends, never inherited, live as long as the process: their
-// closing at the process's end is what each deleter waits for.
-std::vector<HANDLE>& EndOfProcessSignals() {
-    static std::vector<HANDLE> writers;
-    return writers;
+// The root of the volume the file lies on (with its backslash): a folder there
+// takes the file by a rename whatever volume the temporary folder is on.
+std::string VolumeRootOf(const std::string& path) {
+    char buffer[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameA(path.c_str(), buffer, sizeof buffer)) return std::string();
+    return IncludeTrailingBackslash(buffer);
 }
 
-// Starts "cmd.exe" hidden in folder, reading a line from a pipe (which ends
-// only when this process does), then deleting fileName there. The name is one
-// that GetTempFileName made (letters, digits and a dot), so nothing in it
-// means anything to the command processor; the folder is given as the current
-// folder, not in the command.
-bool StartDeleterAfterExit(const std::string& folder, const std::string& fileName) {
+// Handles that must stay open as long as the process lives, never inherited:
+// the pipes' writing ends, whose closing at the process's end is what each
+// deleter waits for, and the folders they work in, which nobody can delete or
+// rename (to put a link in their place) while they are open.
+std::vector<HANDLE>& HeldToTheEnd() {
+    static std::vector<HANDLE> handles;
+    return handles;
+}
+
+// Letters and digits no other process can foresee.
+std::string RandomName() {
+    unsigned char bytes[8] = {};
+    if (!RtlGenRandom(bytes, sizeof bytes)) {
+        LARGE_INTEGER counter{};
+        QueryPerformanceCounter(&counter);
+        const unsigned long long mixed = counter.QuadPart ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
+        for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(mixed >> (8 * i));
+    }
+    const char* const digits = "0123456789abcdef";
+    std::string name = "~dvu";
+    for (unsigned char byte : bytes) {
+        name += digits[byte >> 4];
+        name += digits[byte & 15];
+    }
+    return name;
+}
+
+// A folder made for the moved file in parent: new (never one that was there,
+// which another process could have made a link to elsewhere) and held open
+// without leave to delete it until the process ends.
+struct TAsideFolder {
+    std::string Name;
+    std::string Path;  // with its trailing backslash
+    UniqueHandle Held;
+};
+
+bool CreateAsideFolder(const std::string& parent, TAsideFolder& folder) {
+    for (int attempt = 0; attempt < kFolderNameTries; ++attempt) {
+        const std::string name = RandomName();
+        const std::string path = parent + name;
+        if (!CreateDirectoryA(path.c_str(), nullptr)) {
+            if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return false;
+        }
+        UniqueHandle held(CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+        BY_HANDLE_FILE_INFORMATION information{};
+        // Replaced by a link between its making and its opening: not ours.
+        if (!held || !GetFileInformationByHandle(held.Get(), &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return false;
+        folder.Name = name;
+        folder.Path = path + "\\";
+        folder.Held = std::move(held);
+        return true;
+    }
+    return false;
+}
+
+// Starts "cmd.exe" hidden in parent, reading a line from a pipe (which ends
+// only when this process does), then deleting fileName in the aside folder,
+// trying again a second apart a bounded number of times while the file is
+// still mapped, and at last removing the folder. The names are letters,
+// digits and a dot, so nothing in them means anything to the command
+// processor; the file's is one nobody could foresee, so a link put in the
+// folder's place once this process has let it go leads to no file to delete.
+bool StartDeleterAfterExit(const std::string& parent, const TAsideFolder& folder, const std::string& fileName) {
     const std::string system = SystemFolder();
     if (system.empty()) return false;
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
@@ -61,21 +130,46 @@ bool StartDeleterAfterExit(const std::string& folder, const std::string& fileNam
     startup.StartupInfo.hStdInput = reader.Get();
     startup.lpAttributeList = listed ? list : nullptr;
 
-    // The deletion is tried again for a moment: the file is still mapped
-    // while the process winds down after its handles are closed.
-    const std::string command = "\"" + system + "\\cmd.exe\" /d /q /c \"set /p x= & for /l %i in (1,1,3000) do if exist " +
-                                fileName + " del /f /q " + fileName + "\"";
+    // A second's pause between tries; the system folder is named unquoted
+    // (a quote inside the loop confuses some command processors), by its
+    // name on the search path where it holds a blank.
+    const std::string ping = system.find(' ') == std::string::npos ? system + "\\ping.exe" : std::string("ping");
+    const std::string file = folder.Name + "\\" + fileName;
+    const std::string command = "\"" + system + "\\cmd.exe\" /d /q /c \"set /p x= & (for /l %i in (1,1," +
+                                std::to_string(kDeleteTries) + ") do @if exist " + file + " del /f /q " + file +
+                                " & if exist " + file + " " + ping + " -n 2 127.0.0.1 >nul) & rd " + folder.Name +
+                                "\"";
     std::vector<char> commandLine(command.begin(), command.end());
     commandLine.push_back('\0');
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
     const bool started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                        folder.c_str(), &startup.StartupInfo, &process) != 0;
+                                        parent.c_str(), &startup.StartupInfo, &process) != 0;
     DeleteProcThreadAttributeList(list);
     if (!started) return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    EndOfProcessSignals().push_back(writer.Release());
+    HeldToTheEnd().push_back(writer.Release());
+    return true;
+}
+
+// Moves the file into a new folder in parent; false, with nothing left
+// behind, when parent takes no folder or lies on another volume.
+bool MoveAside(const std::string& path, const std::string& parent) {
+    TAsideFolder folder;
+    if (parent.empty() || !CreateAsideFolder(parent, folder)) return false;
+    const std::string fileName = folder.Name + ".tmp";
+    const std::string moved = folder.Path + fileName;
+    if (!MoveFileExA(path.c_str(), moved.c_str(), 0)) {
+        folder.Held.Reset();
+        RemoveDirectoryA(folder.Path.c_str());
+        return false;
+    }
+    // Where the rights allow, the next start of Windows deletes a file the
+    // deleter could not (still mapped when it gave up, or never started).
+    MoveFileExA(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    StartDeleterAfterExit(parent, folder, fileName);
+    HeldToTheEnd().push_back(folder.Held.Release());
     return true;
 }
 
@@ -83,20 +177,10 @@ bool StartDeleterAfterExit(const std::string& folder, const std::string& fileNam
 
 bool RemoveProgramFile(const std::string& path) {
     if (DeleteFileA(path.c_str())) return true;
-    const std::string folder = TemporaryFolder();
-    char moved[MAX_PATH + 1] = {};
-    if (folder.empty() || !GetTempFileNameA(folder.c_str(), "dvu", 0, moved)) return false;
-    if (!MoveFileExA(path.c_str(), moved, MOVEFILE_REPLACE_EXISTING)) {
-        // Another volume: a running file cannot be copied away and deleted.
-        DeleteFileA(moved);
-        return false;
-    }
-    const std::string movedPath = moved;
-    const std::string name = movedPath.substr(movedPath.find_last_of('\\') + 1);
-    // Without the deleter the file goes at the next start of Windows, where
-    // the rights allow it.
-    if (!StartDeleterAfterExit(folder, name)) MoveFileExA(moved, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    return true;
+    for (const std::string& parent : {TemporaryFolder(), VolumeRootOf(path)})
+        if (MoveAside(path, parent)) return true;
+    MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return false;
 }
 
 void LeaveFolderIfCurrent(const std::string& folder) {

@@ -12,9 +12,11 @@
 #include "app/core/RegistryOwnership.h"
 #include "app/core/UninstallRecord.h"
 #include "common/AnsiCase.h"
+#include "common/Errors.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "shell/FileOperations.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
@@ -32,9 +34,11 @@ constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
 const char* const kNotFullPath = "pominięty: to nie jest pełna ścieżka";
 // A registry entry that does not name its root could mean a key of any root.
 const char* const kNoRoot = "pominięty: brak klucza głównego";
-// While a file of the product is still there, its entry in the list of
-// installed programs stays, so the uninstaller can be run again.
+// While a file of the product is still there, or another step failed, its
+// entry in the list of installed programs stays, so the uninstaller can be run
+// again.
 const char* const kRegistrationKept = "pozostawiony: nie wszystkie pliki usunięto";
+const char* const kRegistrationKeptAfterFailure = "pozostawiony: nie wszystko usunięto";
 // What the installation created but now holds something else stays.
 const char* const kFolderKept = "pozostawiony: folder nie jest pusty";
 const char* const kKeyKept = "pozostawiony: klucz nie jest pusty";
@@ -43,24 +47,71 @@ const char* const kUninstallerName = "deinst.exe";
 const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
 TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
 
+// Where the registration says the product was installed; "" when it says nothing.
+std::string RegisteredInstallLocation(const std::string& title) {
+    const std::string key = UninstallKey(title);
+    const std::string path = key.substr(key.find('\\') + 1);
+    UniqueRegKey opened;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, opened.Receive()) != ERROR_SUCCESS)
+        return std::string();
+    char buffer[MAX_PATH + 1] = {};
+    DWORD size = sizeof buffer - 1, type = 0;
+    if (RegQueryValueExA(opened.Get(), "InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::string();
+    const std::string location(buffer);
+    return IsFullWindowsPath(location) ? IncludeTrailingBackslash(location) : std::string();
+}
+
+// The folder the installation wrote its uninstaller into, as the record names
+// it: that of its program files, else the deepest program folder it created,
+// else what the registration says; "" when none of them names one.
+std::string RecordedInstallationFolder(const std::vector<std::string>& lines, const std::string& title) {
+    for (const std::string& file : SectionEntries(lines, kSectionProgramFiles))
+        if (IsFullWindowsPath(file)) return ExtractFilePath(file);
+    std::string deepest;
+    for (const std::string& folder : SectionEntries(lines, kSectionProgramFolders))
+        if (IsFullWindowsPath(folder) && CountChar('\\', IncludeTrailingBackslash(folder)) >
+                                             CountChar('\\', deepest))
+            deepest = IncludeTrailingBackslash(folder);
+    return deepest.empty() ? RegisteredInstallLocation(title) : deepest;
+}
+
+bool IsSameFolderPath(const std::string& first, const std::string& second) {
+    return AnsiSameText(IncludeTrailingBackslash(first), IncludeTrailingBackslash(second)) ||
+           IsSameFolder(first, second);
+}
+
 class TUninstallation {
 public:
     TUninstallation(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs,
                     const std::string& programPath)
         : title_(title), ui_(ui), commandPauseMs_(commandPauseMs), programPath_(programPath) {}
 
+    // An uninstaller started from another folder than the one its record
+    // names (the folder was renamed, and one of the old name now holds
+    // someone else's files) acts on nothing: it says where it belongs.
+    void RefuseAnotherFolder() {
+        installationFolder_ = RecordedInstallationFolder(Lines(), title_);
+        if (installationFolder_.empty() || !IsFullWindowsPath(programPath_)) return;
+        const std::string startedIn = ExtractFilePath(programPath_);
+        if (IsSameFolderPath(startedIn, installationFolder_)) return;
+        throw Exception("Ten deinstalator należy do programu zainstalowanego w folderze " + installationFolder_ +
+                        ", a uruchomiono go z folderu " + startedIn + ". Nic nie zostało usunięte.");
+    }
+
     void Run() {
-        // Read before the steps mark the lines.
-        programFiles_ = SectionEntries(Lines(), kSectionProgramFiles);
         RunCommands();
         RemoveFiles(kSectionProgramFiles, kFileStep, true);
         RemoveFiles(kSectionDesktopLink, kLinkStep, true);
         RemoveFiles(kSectionStartFiles, kLinkStep, false);
         RemoveStartMenuFolder();
         RemoveRegistryEntries();
-        // While a file of the product is left, its uninstaller and folders
-        // stay: the user runs the uninstaller again once the file is free.
-        if (!fileLeft_) {
+        // After a failed step the uninstaller, its registration and the
+        // folders stay: the user runs the uninstaller again once the cause
+        // is gone.
+        if (!stepFailed_) {
             RemoveOwnUninstaller();
             RemoveEmptyFolders(kSectionProgramFolders);
             RemoveEmptyFolders(kSectionCreatedStartFolders);
@@ -82,6 +133,14 @@ private:
     void Finish(int index, const std::string& marked, bool succeeded) {
         ui_.ReplaceLine(index, marked + ResultText(succeeded));
         ui_.StepFinished(Outcome(succeeded));
+    }
+
+    // A removal that failed keeps the product registered. (A failed uninstall
+    // command does not: it is the author's, and one that cannot succeed twice
+    // would keep the product listed for ever.)
+    void FinishRemoval(int index, const std::string& marked, bool succeeded) {
+        if (!succeeded) stepFailed_ = true;
+        Finish(index, marked, succeeded);
     }
 
     void FinishMissing(int index, const std::string& line) {
@@ -115,6 +174,7 @@ private:
         if (IsFullWindowsPath(entry)) return false;
         ui_.ReplaceLine(index, marked + kNotFullPath);
         ui_.StepFinished(TStepOutcome::Failed);
+        stepFailed_ = true;
         return true;
     }
 
@@ -124,7 +184,7 @@ private:
         if (FileExists(entry)) {
             const bool deleted = DeleteFileA(entry.c_str()) != 0;
             if (!deleted) fileLeft_ = true;
-            Finish(index, marked, deleted);
+            FinishRemoval(index, marked, deleted);
             ui_.ShowLine(index);
         } else {
             FinishMissing(index, marked + texts.missing);
@@ -170,62 +230,64 @@ private:
         return true;
     }
 
+    // The product's own registration goes last, and only when every other
+    // step went well: until then the uninstaller can be found and run again.
     void RemoveRegistryEntries() {
         const std::vector<std::string> lines = Lines();
         const int at = FindSectionHeader(lines, kSectionRegistry);
         if (at < 0) return;
         ui_.ShowLine(at + 1);
         TRegistry registry(HKEY_CURRENT_USER);
+        std::vector<int> registration;
         for (int l : SectionEntryIndexes(lines, kSectionRegistry)) {
             const std::string& entry = lines[static_cast<size_t>(l)];
-            const std::string marked = Mark(l, entry, kRegistryStep.step);
-            if (fileLeft_ && IsOwnRegistration(entry)) {
-                ui_.ReplaceLine(l, marked + kRegistrationKept);
+            if (IsOwnRegistration(entry)) {
+                registration.push_back(l);
+                continue;
+            }
+            RemoveRegistryEntry(registry, l, entry);
+        }
+        for (int l : registration) {
+            const std::string& entry = lines[static_cast<size_t>(l)];
+            if (stepFailed_) {
+                const std::string marked = Mark(l, entry, kRegistryStep.step);
+                ui_.ReplaceLine(l, marked + (fileLeft_ ? kRegistrationKept : kRegistrationKeptAfterFailure));
                 ui_.StepFinished(TStepOutcome::Failed);
                 ui_.ShowLine(l + 1);
                 continue;
             }
-            TRecordedRegistryEntry read;
-            if (RefuseRootless(l, marked, entry, read)) {
-                ui_.ShowLine(l + 1);
-                continue;
-            }
-            const TRemovalResult result = RemoveRecordedRegistryEntry(registry, read);
-            if (result == TRemovalResult::Missing) {
-                FinishMissing(l, marked + kRegistryStep.missing);
-            } else if (result == TRemovalResult::Denied) {
-                // The line reads as the key were absent, but the product's
-                // entry is still there: the step failed.
-                ui_.ReplaceLine(l, marked + kRegistryStep.missing);
-                ui_.StepFinished(TStepOutcome::Failed);
-            } else {
-                Finish(l, marked, result == TRemovalResult::Removed);
-                ui_.ShowLine(l);
-            }
-            ui_.ShowLine(l + 1);
+            RemoveRegistryEntry(registry, l, entry);
         }
     }
 
-    // The uninstaller goes only when it is the one the installation wrote:
-    // named so, beside a program file of the record.
-    void RemoveOwnUninstaller() {
-        if (!AnsiSameText(ExtractFileName(programPath_), kUninstallerName)) return;
-        if (!IsFullWindowsPath(programPath_)) return;
-        // The folder may be named otherwise than in the record (another drive
-        // letter for the same disk, a short name): compared as folders.
-        const std::string folder = ExtractFilePath(programPath_);
-        std::vector<std::string> compared;
-        bool besideProgramFile = false;
-        for (const std::string& file : programFiles_) {
-            if (besideProgramFile || !IsFullWindowsPath(file)) continue;
-            const std::string fileFolder = ExtractFilePath(file);
-            if (std::any_of(compared.begin(), compared.end(),
-                            [&fileFolder](const std::string& seen) { return AnsiSameText(seen, fileFolder); }))
-                continue;
-            compared.push_back(fileFolder);
-            besideProgramFile = IsSameFolder(fileFolder, folder);
+    void RemoveRegistryEntry(TRegistry& registry, int l, const std::string& entry) {
+        const std::string marked = Mark(l, entry, kRegistryStep.step);
+        TRecordedRegistryEntry read;
+        if (RefuseRootless(l, marked, entry, read)) {
+            ui_.ShowLine(l + 1);
+            return;
         }
-        if (!besideProgramFile) return;
+        const TRemovalResult result = RemoveRecordedRegistryEntry(registry, read);
+        if (result == TRemovalResult::Missing) {
+            FinishMissing(l, marked + kRegistryStep.missing);
+        } else if (result == TRemovalResult::Denied) {
+            // The line reads as the key were absent, but the product's
+            // entry is still there: the step failed.
+            ui_.ReplaceLine(l, marked + kRegistryStep.missing);
+            ui_.StepFinished(TStepOutcome::Failed);
+            stepFailed_ = true;
+        } else {
+            FinishRemoval(l, marked, result == TRemovalResult::Removed);
+            ui_.ShowLine(l);
+        }
+        ui_.ShowLine(l + 1);
+    }
+
+    // The uninstaller goes only as the installation wrote it: named so, in
+    // the installation folder (checked before the run began).
+    void RemoveOwnUninstaller() {
+        if (installationFolder_.empty() || !AnsiSameText(ExtractFileName(programPath_), kUninstallerName)) return;
+        if (!IsFullWindowsPath(programPath_) || !FileExists(programPath_)) return;
         const int index = ui_.AppendLine("> " + programPath_ + kFileStep.step);
         Finish(index, ui_.Line(index), RemoveProgramFile(programPath_));
         ui_.ShowLine(index);
@@ -293,16 +355,19 @@ private:
     IUninstallUi& ui_;
     const unsigned commandPauseMs_;
     const std::string programPath_;
-    std::vector<std::string> programFiles_;
+    std::string installationFolder_;  // "" when the record names none
     bool fileLeft_ = false;
+    bool stepFailed_ = false;
 };
 
 }  // namespace
 
 bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs,
                       const std::string& programPath) {
+    TUninstallation run(title, ui, commandPauseMs, programPath.empty() ? ProgramFilePath() : programPath);
+    run.RefuseAnotherFolder();
     if (!ui.Confirm("Odinstalować program " + title + " ?")) return false;
-    TUninstallation(title, ui, commandPauseMs, programPath.empty() ? ProgramFilePath() : programPath).Run();
+    run.Run();
     return true;
 }
 

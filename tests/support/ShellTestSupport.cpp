@@ -61,4 +61,67 @@ LockedFile::~LockedFile() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
+std::string HostName(const std::string& windowsPath) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) return std::string();
+    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* name = unixName(wide.c_str());
+    if (name == nullptr) return std::string();
+    std::string hostName = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return hostName.find(' ') == std::string::npos ? hostName : std::string();
+}
+
+bool RunHostProgram(const std::string& commandLine, const std::function<bool()>& done) {
+    std::string command = commandLine;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // A host process cannot be waited for; its effect shows up instead.
+    for (int i = 0; i < 250 && !done(); ++i) Sleep(20);
+    return done();
+}
+
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+    const std::string hostLink = HostName(link), hostTarget = HostName(target);
+    if (hostLink.empty() || hostTarget.empty()) return false;
+    return RunHostProgram("/bin/ln -s " + hostTarget + " " + hostLink, [&] {
+        DWORD attributes = Attributes(link);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    });
+}
+
+void RemoveFolderLinkOnHost(const std::string& link) {
+    const std::string hostLink = HostName(link);
+    if (!hostLink.empty())
+        RunHostProgram("/bin/rm -f " + hostLink, [&] { return Attributes(link) == INVALID_FILE_ATTRIBUTES; });
+}
+
+ScratchDrive::ScratchDrive(const std::string& folder) {
+    const std::string hostC = HostName("C:\\");
+    const std::string hostFolder = !folder.empty() && folder[0] == '/' ? folder : HostName(folder);
+    const size_t cut = hostC.rfind("/c:");
+    if (hostFolder.empty() || cut == std::string::npos) return;
+    for (char letter = 'Q'; letter <= 'Y'; ++letter) {
+        const std::string root = std::string(1, letter) + ":\\";
+        if (GetDriveTypeA(root.c_str()) != DRIVE_NO_ROOT_DIR) continue;
+        hostDrive_ = hostC.substr(0, cut) + "/" + static_cast<char>(letter - 'A' + 'a') + ":";
+        if (RunHostProgram("/bin/ln -s " + hostFolder + " " + hostDrive_,
+                           [&] { return GetFileAttributesA(root.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+            letter_ = letter;
+        return;
+    }
+}
+
+ScratchDrive::~ScratchDrive() {
+    if (letter_ != 0)
+        RunHostProgram("/bin/rm -f " + hostDrive_, [&] { return GetDriveTypeA(Root().c_str()) == DRIVE_NO_ROOT_DIR; });
+}
+
 }  // namespace devudo::test

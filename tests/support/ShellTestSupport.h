@@ -3,6 +3,7 @@
 // small file helpers on the real file system.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,36 @@ public:
 
 private:
     HANDLE handle_;
+};
+
+// ---- The host under Wine ----
+
+// The host's name of a Windows path under Wine; "" elsewhere, and for a name
+// with blanks (host programs get their arguments split at blanks).
+std::string HostName(const std::string& windowsPath);
+// Runs a host program under Wine and waits until done() holds.
+bool RunHostProgram(const std::string& commandLine, const std::function<bool()>& done);
+// A host symbolic link to a folder; false when links cannot be made here.
+bool MakeFolderLink(const std::string& link, const std::string& target);
+// Wine can neither remove such a link nor see through it to delete it.
+void RemoveFolderLinkOnHost(const std::string& link);
+
+// A drive letter for a folder (a Windows path, or a host path starting with
+// "/"), made as Wine makes its drives: a link in the prefix's dosdevices
+// folder, removed when the object goes. Letter() is 0 when no drive could be
+// made.
+class ScratchDrive {
+public:
+    explicit ScratchDrive(const std::string& folder);
+    ~ScratchDrive();
+    ScratchDrive(const ScratchDrive&) = delete;
+    ScratchDrive& operator=(const ScratchDrive&) = delete;
+    char Letter() const { return letter_; }
+    std::string Root() const { return std::string(1, letter_) + ":\\"; }
+
+private:
+    std::string hostDrive_;
+    char letter_ = 0;
 };
 
 }  // namespace devudo::test

@@ -490,7 +490,7 @@ TEST_F(InstallationRun, AReinstallsUninstallerRemovesWhatEitherMadeAndNothingThe
               (Strings{folder + "a.txt", folder + "new.txt", folder + "old.txt"}));
 
     RecordBox box(record);
-    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "deinst.exe"));
     for (const char* name : {"a.txt", "old.txt", "new.txt"}) EXPECT_FALSE(IsFile(folder + name)) << name;
     EXPECT_EQ(ReadTextFile(folder + "mine.txt"), "the user's own");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
@@ -513,7 +513,7 @@ TEST_F(InstallationRun, AReinstallRemovesWhatTheFirstInstallationWouldHaveRemove
     // The uninstaller of the second installation takes away what either made,
     // and nothing that was there before.
     RecordBox box(Record(folder));
-    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "deinst.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key + "\\Product"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "added"), std::nullopt);
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "kept"), std::optional<std::string>("0"));
@@ -569,7 +569,7 @@ TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
             << name;
     // The uninstaller takes each of them away again, and nothing else of the list.
     RecordBox box(Record(chosen_ + "\\"));
-    ExecuteUninstall(package_.Title, box, 0);
+    ExecuteUninstall(package_.Title, box, 0, chosen_ + "\\deinst.exe");
     for (const std::string& name : names) {
         EXPECT_EQ(RegQueryValueExA(uninstallList.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr),
                   ERROR_FILE_NOT_FOUND)
@@ -623,7 +623,7 @@ TEST_F(InstallationRun, TheRegistrationTellsFolderSizeDateAndThatOnlyRemovalIsOf
 
     // The key goes with everything in it.
     RecordBox box(Record(folder + "\\"));
-    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0));
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "\\deinst.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key));
 }
 

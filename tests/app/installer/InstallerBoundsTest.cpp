@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,8 @@ TEST(InstallerBounds, AnotherProductsUninstallerIsNeverReplaced) {
 // A run that was killed, or cut off by a power loss, leaves its scratch folder
 // of unpacked files beside the installation. The next silent install into the
 // same place removes it; a running installer's folder stays, and so does
-// anything in such a folder that is not an unpacked file.
+// anything in such a folder that is not an unpacked file. Only a folder that
+// carries the run's marker is touched, and a link is never followed.
 TEST(InstallerBounds, ScratchFoldersOfDeadRunsAreRemoved) {
     const std::string word = UniqueWord("DevudoResztki");
     ScratchDir base;
@@ -157,17 +159,25 @@ TEST(InstallerBounds, ScratchFoldersOfDeadRunsAreRemoved) {
         ~Ender() { TerminateProcess(process, 0); }
     } ender{process.Get()};
 
-    auto scratch = [&](const std::string& id, const Strings& files) {
-        const std::string folder = base.Path() + "~devudo-" + id + ".tmp\\";
+    const std::string marker = "devudo.scratch";
+    auto fill = [&](const std::string& folder, const Strings& files) {
         CreateDirectoryA(folder.c_str(), nullptr);
         for (const std::string& file : files) WriteAll(folder + file, "rozpakowany " + file);
         return folder;
     };
-    // No process has such a number: both runs are gone.
-    const std::string dead = scratch("4294967292", {"1.tmp", "2.tmp"});
-    const std::string deadWithNotes = scratch("4294967288", {"1.tmp", "notatki.txt"});
-    const std::string running = scratch(std::to_string(started.dwProcessId), {"1.tmp"});
-    const std::string notOurs = scratch("12ab", {"1.tmp"});
+    auto scratch = [&](const std::string& id, const Strings& files) {
+        return fill(base.Path() + "~devudo-" + id + ".tmp\\", files);
+    };
+    // No process has such a number: those runs are gone.
+    const std::string dead = scratch("4294967292", {"1.tmp", "2.tmp", marker});
+    const std::string deadWithNotes = scratch("4294967288", {"1.tmp", "notatki.txt", marker});
+    const std::string unmarked = scratch("4294967284", {"1.tmp"});
+    const std::string running = scratch(std::to_string(started.dwProcessId), {"1.tmp", marker});
+    const std::string notOurs = scratch("12ab", {"1.tmp", marker});
+    // A link named like a dead run's folder, to a folder that looks like one.
+    const std::string outside = fill(base.Path() + "gdzie-indziej\\", {"1.tmp", marker});
+    const std::string link = base.Path() + "~devudo-4294967280.tmp";
+    const bool linked = MakeFolderLink(link, outside);
 
     MakeProgramCopy(base.Path() + "inst.exe", InstallerPackageBytes(OneFile(word, word, "a.txt")));
     DWORD code = 0;
@@ -178,13 +188,88 @@ TEST(InstallerBounds, ScratchFoldersOfDeadRunsAreRemoved) {
     EXPECT_FALSE(IsFolder(dead));
     EXPECT_FALSE(IsFile(deadWithNotes + "1.tmp"));
     EXPECT_TRUE(IsFile(deadWithNotes + "notatki.txt"));
+    EXPECT_TRUE(IsFile(unmarked + "1.tmp"));
     EXPECT_TRUE(IsFile(running + "1.tmp"));
     EXPECT_TRUE(IsFile(notOurs + "1.tmp"));
+    EXPECT_EQ(EntriesOf(outside), (Strings{"1.tmp", marker}));
+    if (linked) RemoveFolderLinkOnHost(link);
     // The install's own scratch folder went too: only those that stay are left.
-    Strings expected = {"~devudo-12ab.tmp", "~devudo-4294967288.tmp",
+    Strings expected = {"~devudo-12ab.tmp", "~devudo-4294967284.tmp", "~devudo-4294967288.tmp",
                         "~devudo-" + std::to_string(started.dwProcessId) + ".tmp"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(EntriesOf(base.Path(), "~devudo-*"), expected);
+    if (!linked) GTEST_SKIP() << "folder links cannot be made here: the link was not tried";
+}
+
+// Whatever stands in the installation folder as deinst.exe and is no
+// uninstaller of this product (another program, an installer, a damaged
+// uninstaller, an empty file) is someone else's: the install stops before it
+// writes anything, naming the file.
+TEST(InstallerBounds, AFolderWhoseUninstallerIsNotThisProductsIsRefusedBeforeWriting) {
+    const std::string word = UniqueWord("DevudoObcy");
+    const TInstallerPackage package = OneFile(word, word, "a.txt");
+    std::string damaged = UninstallerPackageBytes(TUninstallerPackage{word, "[foldery programu]\r\n"});
+    damaged.replace(4, 4, "\xff\xff\xff\x7f");  // the title's length, far past the end
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"another program", [](const std::string& path) { MakeProgramCopy(path, ""); }},
+        {"an installer", [&](const std::string& path) { MakeProgramCopy(path, InstallerPackageBytes(package)); }},
+        {"a damaged uninstaller", [&](const std::string& path) { WriteProgramWithPackage(path, "MZ", damaged); }},
+        {"an empty file", [](const std::string& path) { WriteAll(path, ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir base;
+        struct Cleanup {
+            std::string key;
+            ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
+        } cleanup{kUninstallListKey + word};
+        const std::string folder = base.Path() + "Cel\\" + word + "\\";
+        MakeFolder(base.Path() + "Cel");
+        MakeFolder(folder);
+        c.make(folder + "deinst.exe");
+        const std::string before = ReadAll(folder + "deinst.exe");
+        MakeProgramCopy(base.Path() + "inst.exe", InstallerPackageBytes(package));
+
+        DWORD code = 0;
+        const std::string output = SilentInstall(base.Path() + "inst.exe", base.Path() + "Cel", code);
+        EXPECT_EQ(code, 1u) << output;
+        EXPECT_NE(output.find(folder + "deinst.exe"), std::string::npos) << output;
+        EXPECT_TRUE(ReadAll(folder + "deinst.exe") == before) << "the file was replaced";
+        EXPECT_EQ(EntriesOf(folder), Strings{"deinst.exe"});
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + word));
+    }
+}
+
+// Another process holds the product's uninstaller open without leave to
+// write it, yet with leave to delete it: the reinstall cannot write it and
+// stops, and the uninstaller it could not open stays as it was.
+TEST(InstallerBounds, AFileTheInstallCannotOpenIsNeverDeleted) {
+    const std::string word = UniqueWord("DevudoTrzymany");
+    ScratchDir base;
+    struct Cleanup {
+        std::string key;
+        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
+    } cleanup{kUninstallListKey + word};
+    MakeProgramCopy(base.Path() + "inst.exe", InstallerPackageBytes(OneFile(word, word, "a.txt")));
+    DWORD code = 0;
+    std::string output = SilentInstall(base.Path() + "inst.exe", base.Path() + "Cel", code);
+    ASSERT_EQ(code, 0u) << output;
+    const std::string uninstaller = base.Path() + "Cel\\" + word + "\\deinst.exe";
+    const std::string before = ReadAll(uninstaller);
+    {
+        UniqueHandle held(CreateFileA(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        output = SilentInstall(base.Path() + "inst.exe", base.Path() + "Cel", code);
+        EXPECT_EQ(code, 1u) << output;
+        EXPECT_NE(output.find(uninstaller), std::string::npos) << output;
+    }
+    ASSERT_TRUE(IsFile(uninstaller));
+    EXPECT_TRUE(ReadAll(uninstaller) == before) << "the file was written";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sddl.h>
 
 #include "app/uninstaller/UninstallRun.h"
@@ -68,6 +69,10 @@ protected:
         return result;
     }
 
+    // The uninstaller as the installation leaves it: in the folder of the
+    // record's files (here a name only: nothing runs from it).
+    std::string Uninstaller() const { return dir_ / "deinst.exe"; }
+
     ScratchDir dir_;
     const std::string key_ = "Software\\" + UniqueWord("DevudoUninstallTest");
     const std::string topKey_ = UniqueWord("DevudoJedenPoziom");
@@ -103,7 +108,7 @@ TEST_F(UninstallRun, AnsweringNoLeavesEverythingAsItWas) {
     WriteTextFile(dir_ / "a.txt", "A");
     const Strings record = Lines({"[foldery programu]", "[pliki programu]", "<d>a.txt", "[komendy deinstalatora]"});
     RecordLinesUi ui(record, false);
-    EXPECT_FALSE(ExecuteUninstall("", ui, kNoPause));
+    EXPECT_FALSE(ExecuteUninstall("", ui, kNoPause, Uninstaller()));
     EXPECT_EQ(ui.question, "Odinstalować program  ?");
     EXPECT_EQ(ui.lines, record);
     EXPECT_FALSE(ui.finished);
@@ -160,7 +165,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "",
         "bogus | <d>a.txt",
     }));
-    EXPECT_TRUE(ExecuteUninstall("Tarvelo Vostrel", ui, kNoPause));
+    EXPECT_TRUE(ExecuteUninstall("Tarvelo Vostrel", ui, kNoPause, Uninstaller()));
     EXPECT_EQ(ui.question, "Odinstalować program Tarvelo Vostrel ?");
     EXPECT_TRUE(ui.finished);
     EXPECT_FALSE(ui.shown.empty());
@@ -237,7 +242,7 @@ TEST_F(UninstallRun, StepsComeInTheirOrderAndEachShowsItsLines) {
         "[komendy deinstalatora]",  // 12
         "CREATE | <d>made.txt",   // 13
     }));
-    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, Uninstaller()));
     EXPECT_EQ(ui.marked, (std::vector<int>{13, 2, 3, 7, 11, 9, 5}));
     EXPECT_EQ(ui.shown, (std::vector<int>{13, 13, 14, 2, 2, 3, 4, 7, 7, 8, 11, 12, 9, 9, 5, 5, 6}));
     EXPECT_FALSE(IsFolder(dir_ / "start"));
@@ -269,7 +274,7 @@ TEST_F(UninstallRun, WhileAFileStaysTheRegistrationStays) {
         LockedFile busy(dir_ / "busy.txt");
         ASSERT_TRUE(busy.Locked());
         RecordLinesUi ui(record);
-        EXPECT_TRUE(ExecuteUninstall(title, ui, kNoPause));
+        EXPECT_TRUE(ExecuteUninstall(title, ui, kNoPause, Uninstaller()));
         const std::string kept = " - usuwam wpis ... pozostawiony: nie wszystkie pliki usunięto";
         EXPECT_EQ(ui.lines[3], "> " + dir_ / "busy.txt" + " - usuwam plik ... niepowodzenie");
         EXPECT_EQ(ui.lines[5], "> HKEY_CURRENT_USER\\" + key_ + " - usuwam wpis ... OK");
@@ -282,7 +287,7 @@ TEST_F(UninstallRun, WhileAFileStaysTheRegistrationStays) {
     }
     // The file is free again: the second run takes it and the registration.
     RecordLinesUi again(record);
-    EXPECT_TRUE(ExecuteUninstall(title, again, kNoPause));
+    EXPECT_TRUE(ExecuteUninstall(title, again, kNoPause, Uninstaller()));
     EXPECT_EQ(again.lines[3], "> " + dir_ / "busy.txt" + " - usuwam plik ... OK");
     EXPECT_EQ(again.lines[7], "> " + record[7] + " - usuwam wpis ... OK");
     EXPECT_FALSE(IsFile(dir_ / "busy.txt"));
@@ -303,7 +308,7 @@ TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
         "[pliki menu Start]",
         "[komendy deinstalatora]",
     }));
-    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, Uninstaller()));
     EXPECT_EQ(ui.lines, Lines({
         "[foldery programu]",
         "[pliki programu]",
@@ -321,7 +326,7 @@ TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
     RecordLinesUi bare(Lines({"[foldery programu]", "[pliki programu]", "[wpisy w rejestrze]", "[skrót na pulpicie]",
                               "[komendy deinstalatora]"}));
     const Strings before = bare.lines;
-    EXPECT_TRUE(ExecuteUninstall("T", bare, kNoPause));
+    EXPECT_TRUE(ExecuteUninstall("T", bare, kNoPause, Uninstaller()));
     EXPECT_EQ(bare.lines, before);
     EXPECT_TRUE(bare.finished);
 }
@@ -373,7 +378,7 @@ TEST_F(UninstallRun, ARelativeEntryAndARefusedKeyAreNeverActedOnAndCountAsFailed
         "[skrót na pulpicie]",
         "[komendy deinstalatora]",
     }));
-    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause));
+    EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, Uninstaller()));
     SetCurrentDirectoryA(before);
     EXPECT_EQ(ui.lines, Lines({
         "[foldery programu]",
@@ -473,9 +478,9 @@ TEST_F(UninstallRun, WhatTheInstallationMadeGoesOnlyWhenNothingElseIsInIt) {
 }
 
 // The uninstaller removes itself only as the installation wrote it: named
-// deinst.exe, beside a program file of the record (however its folder is
-// named when it is started), and only once every file went; otherwise it and
-// its folder stay for another run.
+// deinst.exe, in the installation folder (however that folder is named when
+// it is started), and only once every file went; otherwise it and its folder
+// stay for another run.
 TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothingStays) {
     struct Case {
         const char* name;
@@ -489,7 +494,6 @@ TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothing
         {"its own, started by a short name", "Long Folder\\deinst.exe", true, false, true},
         {"its own, a file left", "Long Folder\\deinst.exe", false, true, false},
         {"another name", "Long Folder\\setup.exe", false, false, false},
-        {"not beside a program file", "Long Folder\\sub\\deinst.exe", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,6 +523,155 @@ TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothing
         if (c.removed) EXPECT_EQ(ui.lines.back(), "> " + started + " - usuwam plik ... OK");
         // With a file left, no folder is even looked at.
         if (c.lockAFile) EXPECT_EQ(ui.lines[1], record[1]);
+    }
+}
+
+// A product installed into <d>Prod\, with its registration.
+class InstalledRecord : public UninstallRun {
+protected:
+    InstalledRecord() {
+        MakeFolder(dir_ / "Prod");
+        WriteTextFile(dir_ / "Prod\\deinst.exe", "U");
+        SetRegString(HKEY_LOCAL_MACHINE, registration_, "DisplayName", title_);
+    }
+    ~InstalledRecord() override { DeleteRegTree(HKEY_LOCAL_MACHINE, registration_); }
+
+    bool Registered() const { return RegKeyExists(HKEY_LOCAL_MACHINE, registration_); }
+
+    const std::string title_ = UniqueWord("Devudo Rejestracja");
+    const std::string registration_ = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + title_;
+};
+
+// Any removal that fails keeps the uninstaller, its folder and the product's
+// registration, so that the uninstaller can be found and run again; once the
+// cause is gone, the next run takes everything.
+TEST_F(InstalledRecord, AFailedStepKeepsTheUninstallerItsFolderAndTheRegistration) {
+    struct Case {
+        const char* name;
+        bool holdFile;            // a program file is held open
+        bool refuseValue;         // another entry of the record cannot be removed
+        bool refuseRegistration;  // the registration itself cannot be removed
+        const char* registrationKey;
+    };
+    const Case cases[] = {
+        {"a file held open", true, false, false, "pozostawiony: nie wszystkie pliki usunięto"},
+        {"another entry refused", false, true, false, "pozostawiony: nie wszystko usunięto"},
+        {"the registration refused", false, false, true, "pozostawiony: nie wszystko usunięto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTextFile(dir_ / "Prod\\app.exe", "A");
+        SetRegString(HKEY_LOCAL_MACHINE, registration_, "DisplayName", title_);
+        // The registration comes before the other entry, as a merged record
+        // may have it; without a title it is its values, one by one.
+        const Strings record = Lines({
+            "[foldery programu]",
+            "<d>Prod\\",
+            "[pliki programu]",
+            "<d>Prod\\app.exe",
+            "[wpisy w rejestrze]",
+            "HKEY_LOCAL_MACHINE\\" + registration_ + "=DisplayName",
+            "HKEY_LOCAL_MACHINE\\" + registration_,
+            "HKEY_CURRENT_USER\\<k>\\Locked=v",
+            "[skrót na pulpicie]",
+            "[komendy deinstalatora]",
+        });
+        {
+            std::optional<LockedFile> held;
+            std::optional<ReadOnlyKey> value, registration;
+            if (c.holdFile) held.emplace(dir_ / "Prod\\app.exe");
+            if (c.refuseValue) value.emplace(HKEY_CURRENT_USER, key_ + "\\Locked");
+            if (c.refuseRegistration) registration.emplace(HKEY_LOCAL_MACHINE, registration_);
+            RecordLinesUi ui(record);
+            EXPECT_TRUE(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"));
+            EXPECT_EQ(ui.lines[6], "> " + record[6] + " - usuwam wpis ... " + c.registrationKey);
+            EXPECT_EQ(ui.lines.size(), record.size()) << "the uninstaller was acted on";
+            EXPECT_EQ(ui.lines[1], record[1]) << "a folder was acted on";
+            EXPECT_EQ(IsFile(dir_ / "Prod\\app.exe"), c.holdFile);
+            EXPECT_TRUE(IsFile(dir_ / "Prod\\deinst.exe"));
+            EXPECT_TRUE(Registered());
+        }
+        RecordLinesUi again(record);
+        EXPECT_TRUE(ExecuteUninstall(title_, again, kNoPause, dir_ / "Prod\\deinst.exe"));
+        EXPECT_EQ(again.lines[6], "> " + record[6] + " - usuwam wpis ... OK");
+        EXPECT_EQ(again.lines.back(), "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+        EXPECT_FALSE(IsFile(dir_ / "Prod\\deinst.exe"));
+        EXPECT_FALSE(IsFolder(dir_ / "Prod"));
+        EXPECT_FALSE(Registered());
+        MakeFolder(dir_ / "Prod");
+        WriteTextFile(dir_ / "Prod\\deinst.exe", "U");
+    }
+}
+
+// A product without files still has its folder: the record names it by the
+// folders the installation made, or else the registration does.
+TEST_F(InstalledRecord, WithoutProgramFilesTheUninstallerStillGoes) {
+    struct Case {
+        const char* name;
+        bool folderMade;  // recorded as made by the installation
+        bool folderGoes;
+    };
+    const Case cases[] = {
+        {"a folder the installation made", true, true},
+        {"a folder that was there, named by the registration", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFolder(dir_ / "Prod");
+        WriteTextFile(dir_ / "Prod\\deinst.exe", "U");
+        SetRegString(HKEY_LOCAL_MACHINE, registration_, "InstallLocation", dir_ / "Prod");
+        Strings record = Lines({"[foldery programu]", "[pliki programu]", "[wpisy w rejestrze]",
+                                "HKEY_LOCAL_MACHINE\\" + registration_, "[skrót na pulpicie]",
+                                "[komendy deinstalatora]"});
+        if (c.folderMade) record.insert(record.begin() + 1, dir_ / "Prod\\");
+        RecordLinesUi ui(record);
+        EXPECT_TRUE(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"));
+        EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+        EXPECT_FALSE(IsFile(dir_ / "Prod\\deinst.exe"));
+        EXPECT_EQ(IsFolder(dir_ / "Prod"), !c.folderGoes);
+        EXPECT_FALSE(Registered());
+    }
+}
+
+// The user renamed the installation folder and made a new one of the old
+// name with files of their own: the uninstaller in the renamed folder acts on
+// nothing, not even asking, and says which folder it belongs to.
+TEST_F(InstalledRecord, AnUninstallerStartedFromAnotherFolderActsOnNothing) {
+    MakeFolder(dir_ / "Prod\\sub");
+    MakeFolder(dir_ / "Prod-stary");
+    WriteTextFile(dir_ / "Prod-stary\\deinst.exe", "U");
+    WriteTextFile(dir_ / "Prod\\app.exe", "the user's own");
+    WriteTextFile(dir_ / "Prod\\sub\\deinst.exe", "U");
+    struct Case {
+        const char* name;
+        const char* program;
+        Strings record;
+    };
+    const Case cases[] = {
+        {"renamed, by its files", "Prod-stary\\deinst.exe",
+         Lines({"[foldery programu]", "[pliki programu]", "<d>Prod\\app.exe", "[wpisy w rejestrze]",
+                "HKEY_LOCAL_MACHINE\\" + registration_, "[komendy deinstalatora]"})},
+        {"renamed, by the folders made", "Prod-stary\\deinst.exe",
+         Lines({"[foldery programu]", "<d>", "<d>Prod\\", "[pliki programu]", "[wpisy w rejestrze]",
+                "HKEY_LOCAL_MACHINE\\" + registration_, "[komendy deinstalatora]", "DELETE | <d>Prod\\app.exe"})},
+        {"a folder below", "Prod\\sub\\deinst.exe",
+         Lines({"[foldery programu]", "[pliki programu]", "<d>Prod\\app.exe", "[wpisy w rejestrze]",
+                "HKEY_LOCAL_MACHINE\\" + registration_, "[komendy deinstalatora]"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordLinesUi ui(c.record);
+        try {
+            ExecuteUninstall(title_, ui, kNoPause, dir_ / c.program);
+            ADD_FAILURE() << "the run went on";
+        } catch (const std::exception& refusal) {
+            EXPECT_NE(std::string(refusal.what()).find("w folderze " + dir_ / "Prod\\"), std::string::npos) << refusal.what();
+        }
+        EXPECT_EQ(ui.question, "");
+        EXPECT_EQ(ui.lines, c.record);
+        EXPECT_EQ(ReadTextFile(dir_ / "Prod\\app.exe"), "the user's own");
+        EXPECT_TRUE(IsFile(dir_ / c.program));
+        EXPECT_TRUE(Registered());
     }
 }
 
