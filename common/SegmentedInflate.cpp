@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "common/Blob.h"
+#include "common/Threads.h"
 
 namespace devudo {
 
@@ -157,8 +157,10 @@ RawInflater NewRawInflater() {
 
 // The crew's pieces, in the order handed in; any thread may take the next.
 struct TInflateCrew::Impl {
+    // Threads that do not start leave their share to the others and to
+    // whoever waits for a piece.
     explicit Impl(unsigned ownThreads) {
-        for (unsigned i = 0; i < ownThreads; ++i) threads.emplace_back([this] { Help(true); });
+        threads.StartUpTo(ownThreads, [this] { Help(true); });
     }
     ~Impl() {
         {
@@ -166,7 +168,7 @@ struct TInflateCrew::Impl {
             stopping = true;
         }
         workAvailable.notify_all();
-        for (std::thread& thread : threads) thread.join();
+        threads.JoinAll();
     }
 
     void Add(TPiece* piece) {
@@ -191,6 +193,18 @@ struct TInflateCrew::Impl {
             Run(z, *queued);
             lock.lock();
         }
+    }
+
+    // Takes a piece back from the crew: out of the queue when no thread has
+    // taken it, otherwise once the thread that has is done with it.
+    void Withdraw(const TPiece& piece) {
+        std::unique_lock<std::mutex> lock(mutex);
+        const auto queued = std::find(todo.begin(), todo.end(), &piece);
+        if (queued != todo.end()) {
+            todo.erase(queued);
+            return;
+        }
+        pieceDone.wait(lock, [&piece] { return piece.Done; });
     }
 
     // Inflates pieces as they come: an own thread until the crew ends, a
@@ -233,12 +247,12 @@ struct TInflateCrew::Impl {
         pieceDone.notify_all();
     }
 
-    std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable workAvailable, pieceDone;
     std::deque<TPiece*> todo;
     bool stopping = false;
     bool dismissed = false;
+    TThreadSet threads;  // last: started when the rest stands
 };
 
 TInflateCrew::TInflateCrew(unsigned ownThreads) : impl_(new Impl(ownThreads)) {}
@@ -369,6 +383,16 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
         crew = ownCrew.get();
     }
     TInflateCrew::Impl& workers = *crew->impl_;
+    // Left early (a target that cannot be written, a read that fails), the
+    // pieces in hand are taken back before they go: a shared crew lives on,
+    // and its threads would still inflate them.
+    struct TWithdrawnOnExit {
+        TInflateCrew::Impl& workers;
+        std::deque<std::unique_ptr<TPiece>>& pieces;
+        ~TWithdrawnOnExit() {
+            for (const std::unique_ptr<TPiece>& piece : pieces) workers.Withdraw(*piece);
+        }
+    } withdrawn{workers, pieces};
     const RawInflater mine = NewRawInflater();
     // A piece a worker and one more: little memory whatever the size. A
     // written piece comes back with its buffers for the next cut (no fresh
@@ -377,9 +401,9 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
     uLong adler = adler32(0L, Z_NULL, 0);
     bool good = true;
     auto writeFront = [&] {
+        workers.WaitFor(*pieces.front(), mine.get());
         std::unique_ptr<TPiece> piece = std::move(pieces.front());
         pieces.pop_front();
-        workers.WaitFor(*piece, mine.get());
         if (good && piece->Good) {
             target.Write(piece->Bytes(), piece->Produced);
             adler = adler32_combine(adler, piece->Adler, static_cast<z_off_t>(piece->Produced));
@@ -413,8 +437,8 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
             good = false;
             break;
         }
-        workers.Add(piece.get());
         pieces.push_back(std::move(piece));
+        workers.Add(pieces.back().get());
     }
     while (!pieces.empty()) writeFront();
     if (!good || !body.AtEnd()) return false;
