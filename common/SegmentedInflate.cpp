@@ -195,18 +195,6 @@ struct TInflateCrew::Impl {
         }
     }
 
-    // Takes a piece back from the crew: out of the queue when no thread has
-    // taken it, otherwise once the thread that has is done with it.
-    void Withdraw(const TPiece& piece) {
-        std::unique_lock<std::mutex> lock(mutex);
-        const auto queued = std::find(todo.begin(), todo.end(), &piece);
-        if (queued != todo.end()) {
-            todo.erase(queued);
-            return;
-        }
-        pieceDone.wait(lock, [&piece] { return piece.Done; });
-    }
-
     // Inflates pieces as they come: an own thread until the crew ends, a
     // helper until it is dismissed and nothing waits.
     void Help(bool own) {
@@ -383,17 +371,18 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
         crew = ownCrew.get();
     }
     TInflateCrew::Impl& workers = *crew->impl_;
-    // Left early (a target that cannot be written, a read that fails), the
-    // pieces in hand are taken back before they go: a shared crew lives on,
-    // and its threads would still inflate them.
-    struct TWithdrawnOnExit {
+    const RawInflater mine = NewRawInflater();
+    // Left early (a target that cannot be written, a read that fails or is
+    // stopped), the pieces in hand are drained before they go: a shared crew
+    // lives on, and its threads would still inflate them.
+    struct TDrainedOnExit {
         TInflateCrew::Impl& workers;
         std::deque<std::unique_ptr<TPiece>>& pieces;
-        ~TWithdrawnOnExit() {
-            for (const std::unique_ptr<TPiece>& piece : pieces) workers.Withdraw(*piece);
+        z_stream* z;
+        ~TDrainedOnExit() {
+            for (const std::unique_ptr<TPiece>& piece : pieces) workers.WaitFor(*piece, z);
         }
-    } withdrawn{workers, pieces};
-    const RawInflater mine = NewRawInflater();
+    } drained{workers, pieces, mine.get()};
     // A piece a worker and one more: little memory whatever the size. A
     // written piece comes back with its buffers for the next cut (no fresh
     // memory, and no fresh pages to fault in, for every segment).

@@ -45,11 +45,12 @@ private:
 // as they are read, so that a large blob neither holds a stop nor the bar.
 class TBlobInput : public Stream {
 public:
-    TBlobInput(FileStream& file, const TBlobSpan& span, const std::atomic<bool>* stop,
-               const std::function<void(int64_t)>& passed)
-        : file_(file), span_(span), stop_(stop), passed_(passed) {}
+    // done: the package's bytes read so far, of total, by every worker.
+    TBlobInput(FileStream& file, const TBlobSpan& span, const TPackageCheckOptions& options,
+               std::atomic<int64_t>& done, int64_t total)
+        : file_(file), span_(span), options_(options), done_(done), total_(total) {}
     size_t Read(void* buffer, size_t count) override {
-        if (Stopped(stop_)) ThrowStopped();
+        if (Stopped(options_.Stop)) ThrowStopped();
         const size_t got = file_.Read(buffer, count);
         Reached(file_.Position());
         return got;
@@ -67,15 +68,16 @@ private:
         // A blob inflated again from its start counts once.
         const int64_t through = std::min<int64_t>(position - span_.Start, span_.Count);
         if (through <= counted_) return;
-        const int64_t more = through - counted_;
+        const int64_t done = done_ += through - counted_;
         counted_ = through;
-        passed_(more);
+        if (options_.Progress) options_.Progress(done, total_);
     }
 
     FileStream& file_;
     const TBlobSpan& span_;
-    const std::atomic<bool>* stop_;
-    const std::function<void(int64_t)>& passed_;
+    const TPackageCheckOptions& options_;
+    std::atomic<int64_t>& done_;
+    const int64_t total_;
     int64_t counted_ = 0;
 };
 
@@ -98,10 +100,6 @@ public:
                unsigned workers)
         : spans_(spans), options_(options), threadsPerBlob_(threadsPerBlob), working_(workers) {
         for (const TBlobSpan& span : spans_) total_ += span.Count;
-        passed_ = [this](int64_t bytes) {
-            const int64_t done = done_ += bytes;
-            if (options_.Progress) options_.Progress(done, total_);
-        };
     }
 
     // Workers counted at the start that never started: the last one to end
@@ -146,7 +144,7 @@ public:
 private:
     void CheckOne(FileStream& in, size_t index) {
         const TBlobSpan& span = spans_[index];
-        TBlobInput input(in, span, options_.Stop, passed_);
+        TBlobInput input(in, span, options_, done_, total_);
         try {
             in.Seek(span.Start);
             if (span.FileIndex > 0 && !options_.UnpackFolder.empty()) {
@@ -187,7 +185,6 @@ private:
     std::atomic<size_t> next_{0};
     std::atomic<size_t> limit_{static_cast<size_t>(-1)};
     std::atomic<int64_t> done_{0};
-    std::function<void(int64_t)> passed_;  // a blob's bytes read, added to done_
     std::mutex mutex_;
     std::exception_ptr failure_;
     size_t failedIndex_ = 0;
