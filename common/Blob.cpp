@@ -16,6 +16,7 @@
 
 #include "common/Errors.h"
 #include "common/SegmentedInflate.h"
+#include "common/Threads.h"
 
 namespace devudo {
 
@@ -408,9 +409,9 @@ struct TBlobPipeline::Impl {
         // slow segment at the front. Memory stays near two segments a thread
         // plus a fixed few, whatever the file sizes.
         maxSegmentsInFlight = n + 4;
-        if (n > 1) {
-            for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
-        }
+        // Workers that do not start leave their share to those that did, or
+        // to this thread when none did.
+        if (n > 1) workers.StartUpTo(n, [this] { Work(); });
     }
 
     ~Impl() {
@@ -419,7 +420,7 @@ struct TBlobPipeline::Impl {
             stopping = true;
         }
         workAvailable.notify_all();
-        for (std::thread& worker : workers) worker.join();
+        workers.JoinAll();
     }
 
     void Work() {
@@ -462,25 +463,30 @@ struct TBlobPipeline::Impl {
     }
 
     void Push(Entry entry) {
-        if (entry.Segment) {
-            TSegment* segment = entry.Segment.get();
-            if (workers.empty()) {
-                if (!inlineDeflater) inlineDeflater.reset(new TRawDeflater);
-                DeflateSegment(*inlineDeflater, *segment);
-                segment->Done = true;
-            } else {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (workerFailure) {
-                    segment->Error = workerFailure;
-                    segment->Done = true;
-                } else {
-                    todo.push_back(segment);
+        TSegment* segment = entry.Segment.get();
+        if (segment != nullptr && workers.Empty()) {
+            if (!inlineDeflater) inlineDeflater.reset(new TRawDeflater);
+            DeflateSegment(*inlineDeflater, *segment);
+            segment->Done = true;
+        }
+        // Queued before a worker may take the segment: the queue owns it
+        // until the workers are stopped.
+        queue.push_back(std::move(entry));
+        if (segment != nullptr) {
+            if (!segment->Done) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (workerFailure) {
+                        segment->Error = workerFailure;
+                        segment->Done = true;
+                    } else {
+                        todo.push_back(segment);
+                    }
                 }
+                workAvailable.notify_one();
             }
-            if (!workers.empty()) workAvailable.notify_one();
             ++segmentsQueued;
         }
-        queue.push_back(std::move(entry));
         while (segmentsQueued > maxSegmentsInFlight) WriteFront();
     }
 
@@ -565,7 +571,7 @@ struct TBlobPipeline::Impl {
     std::deque<TSegment*> todo;
     bool stopping = false;
     std::exception_ptr workerFailure;
-    std::vector<std::thread> workers;
+    TThreadSet workers;
 
     int64_t countPosition = 0;
     int64_t blobBytes = 0;

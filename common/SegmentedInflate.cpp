@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "common/Blob.h"
+#include "common/Threads.h"
 
 namespace devudo {
 
@@ -157,8 +157,10 @@ RawInflater NewRawInflater() {
 
 // The crew's pieces, in the order handed in; any thread may take the next.
 struct TInflateCrew::Impl {
+    // Threads that do not start leave their share to the others and to
+    // whoever waits for a piece.
     explicit Impl(unsigned ownThreads) {
-        for (unsigned i = 0; i < ownThreads; ++i) threads.emplace_back([this] { Help(true); });
+        threads.StartUpTo(ownThreads, [this] { Help(true); });
     }
     ~Impl() {
         {
@@ -166,7 +168,7 @@ struct TInflateCrew::Impl {
             stopping = true;
         }
         workAvailable.notify_all();
-        for (std::thread& thread : threads) thread.join();
+        threads.JoinAll();
     }
 
     void Add(TPiece* piece) {
@@ -233,12 +235,12 @@ struct TInflateCrew::Impl {
         pieceDone.notify_all();
     }
 
-    std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable workAvailable, pieceDone;
     std::deque<TPiece*> todo;
     bool stopping = false;
     bool dismissed = false;
+    TThreadSet threads;  // last: started when the rest stands
 };
 
 TInflateCrew::TInflateCrew(unsigned ownThreads) : impl_(new Impl(ownThreads)) {}
@@ -370,6 +372,17 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
     }
     TInflateCrew::Impl& workers = *crew->impl_;
     const RawInflater mine = NewRawInflater();
+    // Left early (a target that cannot be written, a read that fails or is
+    // stopped), the pieces in hand are drained before they go: a shared crew
+    // lives on, and its threads would still inflate them.
+    struct TDrainedOnExit {
+        TInflateCrew::Impl& workers;
+        std::deque<std::unique_ptr<TPiece>>& pieces;
+        z_stream* z;
+        ~TDrainedOnExit() {
+            for (const std::unique_ptr<TPiece>& piece : pieces) workers.WaitFor(*piece, z);
+        }
+    } drained{workers, pieces, mine.get()};
     // A piece a worker and one more: little memory whatever the size. A
     // written piece comes back with its buffers for the next cut (no fresh
     // memory, and no fresh pages to fault in, for every segment).
@@ -377,9 +390,9 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
     uLong adler = adler32(0L, Z_NULL, 0);
     bool good = true;
     auto writeFront = [&] {
+        workers.WaitFor(*pieces.front(), mine.get());
         std::unique_ptr<TPiece> piece = std::move(pieces.front());
         pieces.pop_front();
-        workers.WaitFor(*piece, mine.get());
         if (good && piece->Good) {
             target.Write(piece->Bytes(), piece->Produced);
             adler = adler32_combine(adler, piece->Adler, static_cast<z_off_t>(piece->Produced));
@@ -413,8 +426,8 @@ bool InflateSegments(Stream& in, int64_t count, Stream& target, unsigned threads
             good = false;
             break;
         }
-        workers.Add(piece.get());
         pieces.push_back(std::move(piece));
+        workers.Add(pieces.back().get());
     }
     while (!pieces.empty()) writeFront();
     if (!good || !body.AtEnd()) return false;

@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/SegmentedInflate.h"
+#include "common/Threads.h"
 #include "container/Package.h"
 #include "container/PackageNames.h"
 
@@ -16,17 +17,68 @@ namespace devudo {
 
 namespace {
 
-// A target that keeps nothing: the blob is inflated only to be checked.
+[[noreturn]] void ThrowStopped() { throw EAbort(); }
+
+bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
+
+// A target that keeps nothing: the blob is inflated only to be checked. A
+// stop asked for ends the blob between two of its inflated chunks.
 class TDiscardStream : public Stream {
 public:
+    explicit TDiscardStream(const std::atomic<bool>* stop) : stop_(stop) {}
     size_t Read(void*, size_t) override { return 0; }
-    void Write(const void*, size_t count) override { size_ += static_cast<int64_t>(count); }
+    void Write(const void*, size_t count) override {
+        if (Stopped(stop_)) ThrowStopped();
+        size_ += static_cast<int64_t>(count);
+    }
     int64_t Position() const override { return size_; }
     void Seek(int64_t position) override { size_ = position; }
     int64_t Size() const override { return size_; }
 
 private:
+    const std::atomic<bool>* stop_;
     int64_t size_ = 0;
+};
+
+// The package file as a worker reads one blob from it: a stop asked for ends
+// the blob at its next read, and the bytes read count towards the progress
+// as they are read, so that a large blob neither holds a stop nor the bar.
+class TBlobInput : public Stream {
+public:
+    // done: the package's bytes read so far, of total, by every worker.
+    TBlobInput(FileStream& file, const TBlobSpan& span, const TPackageCheckOptions& options,
+               std::atomic<int64_t>& done, int64_t total)
+        : file_(file), span_(span), options_(options), done_(done), total_(total) {}
+    size_t Read(void* buffer, size_t count) override {
+        if (Stopped(options_.Stop)) ThrowStopped();
+        const size_t got = file_.Read(buffer, count);
+        Reached(file_.Position());
+        return got;
+    }
+    void Write(const void* buffer, size_t count) override { file_.Write(buffer, count); }
+    int64_t Position() const override { return file_.Position(); }
+    void Seek(int64_t position) override { file_.Seek(position); }
+    int64_t Size() const override { return file_.Size(); }
+    // The blob checked: what was not read of it (skipped behind its stream's
+    // end) counts too.
+    void Finish() { Reached(span_.Start + span_.Count); }
+
+private:
+    void Reached(int64_t position) {
+        // A blob inflated again from its start counts once.
+        const int64_t through = std::min<int64_t>(position - span_.Start, span_.Count);
+        if (through <= counted_) return;
+        const int64_t done = done_ += through - counted_;
+        counted_ = through;
+        if (options_.Progress) options_.Progress(done, total_);
+    }
+
+    FileStream& file_;
+    const TBlobSpan& span_;
+    const TPackageCheckOptions& options_;
+    std::atomic<int64_t>& done_;
+    const int64_t total_;
+    int64_t counted_ = 0;
 };
 
 TBlobSpan NextBlob(PackageReader& reader, const std::string& field, int32_t fileIndex = 0) {
@@ -48,6 +100,12 @@ public:
                unsigned workers)
         : spans_(spans), options_(options), threadsPerBlob_(threadsPerBlob), working_(workers) {
         for (const TBlobSpan& span : spans_) total_ += span.Count;
+    }
+
+    // Workers counted at the start that never started: the last one to end
+    // dismisses the crew whichever it is.
+    void NotStarted(unsigned workers) {
+        if (workers != 0 && (working_ -= workers) == 0) crew_.Dismiss();
     }
 
     // One worker's share: blobs while there are any, then help with the
@@ -86,22 +144,22 @@ public:
 private:
     void CheckOne(FileStream& in, size_t index) {
         const TBlobSpan& span = spans_[index];
+        TBlobInput input(in, span, options_, done_, total_);
         try {
             in.Seek(span.Start);
             if (span.FileIndex > 0 && !options_.UnpackFolder.empty()) {
                 // An empty file has an empty blob: it is still made.
-                InflateBlobToFile(in, span.Count, UnpackedFilePath(options_.UnpackFolder, span.FileIndex),
+                InflateBlobToFile(input, span.Count, UnpackedFilePath(options_.UnpackFolder, span.FileIndex),
                                   span.Field, threadsPerBlob_, &crew_, FileStream::Access::CreateNew);
             } else if (span.Count > 0) {
-                TDiscardStream nothing;
-                InflateBlob(in, span.Count, nothing, span.Field, threadsPerBlob_, &crew_);
+                TDiscardStream nothing(options_.Stop);
+                InflateBlob(input, span.Count, nothing, span.Field, threadsPerBlob_, &crew_);
             }
         } catch (...) {
             Fail(index, std::current_exception());
             return;
         }
-        const int64_t done = done_ += span.Count;
-        if (options_.Progress) options_.Progress(done, total_);
+        input.Finish();
     }
 
     void Fail(size_t index, std::exception_ptr error) {
@@ -115,7 +173,7 @@ private:
         limit_ = std::min(limit_.load(), index);
     }
 
-    bool StopRequested() const { return options_.Stop != nullptr && options_.Stop->load(); }
+    bool StopRequested() const { return Stopped(options_.Stop); }
 
     const std::vector<TBlobSpan>& spans_;
     const TPackageCheckOptions& options_;
@@ -173,10 +231,13 @@ void CheckInstallerPackage(const std::string& path, int64_t start, int64_t lengt
         options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = static_cast<unsigned>(std::min<size_t>(allowed, std::max<size_t>(1, spans.size())));
     TCheckWork work(spans, options, allowed, threads);
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&work, &path] { work.Work(path); });
-    work.Work(path);
-    for (std::thread& worker : workers) worker.join();
+    {
+        // Joined before the work goes, however this thread leaves.
+        TThreadSet workers;
+        const unsigned started = workers.StartUpTo(threads - 1, [&work, &path] { work.Work(path); });
+        work.NotStarted(threads - 1 - started);
+        work.Work(path);
+    }
     try {
         work.RethrowFirstFailure();
     } catch (...) {

@@ -30,10 +30,12 @@ std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader);
 struct TPackageCheckOptions {
     // Workers that inflate blobs side by side; 0: one per processor.
     unsigned Threads = 0;
-    // Called from the workers with the compressed bytes checked so far and
-    // the package's total; must be safe to call from any thread.
+    // Called from the workers with the compressed bytes read so far and the
+    // package's total, as a blob is read (not only at its end); must be safe
+    // to call from any thread.
     std::function<void(int64_t done, int64_t total)> Progress;
-    // Set from outside to stop the check early; it then ends with EAbort.
+    // Set from outside to stop the check early, inside a large blob too (at
+    // its next read); it then ends with EAbort.
     const std::atomic<bool>* Stop = nullptr;
     // Empty: the blobs are inflated only to be checked. Otherwise an existing
     // folder (with its separator): each file's contents are inflated into it,

@@ -11,6 +11,8 @@
 #include "app/ControlIds.h"
 #include "app/ui/Controls.h"
 #include "app/ui/Dpi.h"
+#include "common/Errors.h"
+#include "common/Threads.h"
 
 namespace devudo {
 
@@ -43,19 +45,24 @@ private:
 };
 
 // The packing thread. It posts its end to the window; left before that (an
-// error on this side), it is asked to cancel and waited for.
+// error on this side), it is asked to cancel and waited for. A thread that
+// cannot start is the build's error, with the reason.
 class BuildThread {
 public:
     BuildThread(TBuildTally& tally, std::function<void()> build, HWND window) : tally_(tally) {
-        thread_ = std::thread([this, build = std::move(build), window] {
-            try {
-                build();
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-            ended_ = true;
-            PostMessageA(window, kBuildEnded, 0, 0);
-        });
+        try {
+            thread_ = std::thread([this, build = std::move(build), window] {
+                try {
+                    build();
+                } catch (...) {
+                    error_ = std::current_exception();
+                }
+                ended_ = true;
+                PostMessageA(window, kBuildEnded, 0, 0);
+            });
+        } catch (const std::exception&) {
+            throw Exception(ThreadNotStartedText("tworzenia instalki"));
+        }
     }
     ~BuildThread() {
         if (!thread_.joinable()) return;

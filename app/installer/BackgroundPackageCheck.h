@@ -12,8 +12,10 @@ namespace devudo {
 
 class TBackgroundPackageCheck {
 public:
+    // A thread that cannot start makes a check that has failed, with the reason.
     TBackgroundPackageCheck(const std::string& path, int64_t start, int64_t length);
-    // Stops the check at its next blob and waits for the worker.
+    // Stops the check at its next read, inside a large blob too, and waits
+    // for the worker: closing the wizard ends the process at once.
     ~TBackgroundPackageCheck();
     TBackgroundPackageCheck(const TBackgroundPackageCheck&) = delete;
     TBackgroundPackageCheck& operator=(const TBackgroundPackageCheck&) = delete;

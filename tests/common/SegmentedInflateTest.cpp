@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +182,50 @@ TEST(SegmentedInflate, LargeBlobsInflateIntoAFileOnSeveralThreads) {
     TMemoryStream in(stream);
     InflateBlobToFile(in, static_cast<int32_t>(stream.size()), dir.File("out"), "plik 1: zawartość", 2);
     EXPECT_TRUE(test::ReadAll(dir.File("out")) == content);
+}
+
+// A target whose second write fails, as a disk that fills up.
+class TFillingTarget : public TMemoryStream {
+public:
+    void Write(const void* buffer, size_t count) override {
+        if (++writes_ == 2) throw EInOutError("Brak miejsca na dysku", 112, "cel");
+        TMemoryStream::Write(buffer, count);
+    }
+
+private:
+    int writes_ = 0;
+};
+
+// A shared crew outlives the blob that failed: every piece it was handed
+// stays the blob's until no thread of the crew holds it or can still take it.
+TEST(SegmentedInflate, AFailedWriteLeavesTheSharedCrewNothingOfTheBlob) {
+    // Deflated and stored segments by turns.
+    std::string content;
+    for (unsigned i = 0; i < 12; ++i) content += i % 2 == 0 ? Text(kSeg, i) : Noise(kSeg, i);
+    const std::string stream = BuiltFileStream(content);
+    const struct {
+        const char* what;
+        unsigned ownThreads;
+    } cases[] = {
+        // As the package check's: its workers come to help once their blobs are done.
+        {"helpers only", 0},
+        {"threads of its own", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto crew = std::make_unique<TInflateCrew>(c.ownThreads);
+        TMemoryStream in(stream);
+        TFillingTarget target;
+        EXPECT_THROW(InflateSegments(in, static_cast<int64_t>(stream.size()), target, 4, crew.get()), EInOutError);
+        // Whatever is still queued is taken by a helper that comes now.
+        crew->Dismiss();
+        crew->Help();
+        // The crew serves the next blob as before.
+        TMemoryStream again(stream), sound;
+        EXPECT_TRUE(InflateSegments(again, static_cast<int64_t>(stream.size()), sound, 4, crew.get()));
+        EXPECT_TRUE(sound.Bytes() == content);
+        crew.reset();
+    }
 }
 
 }  // namespace

@@ -163,24 +163,6 @@ TEST(PackageCheck, OfTwoDamagedBlobsTheFirstInThePackageIsReported) {
     }
 }
 
-TEST(PackageCheck, ReportsProgressUpToTheTotalAndStopsWhenAsked) {
-    PackageInFile file(WrittenPackageBytes(Sample()));
-    std::atomic<int64_t> last{0}, total{0};
-    TPackageCheckOptions options;
-    options.Threads = 2;
-    options.Progress = [&](int64_t done, int64_t all) {
-        last = std::max(last.load(), done);
-        total = all;
-    };
-    CheckInstallerPackage(file.path, file.start, file.length, options);
-    EXPECT_GT(total.load(), 0);
-    EXPECT_EQ(last.load(), total.load());
-
-    std::atomic<bool> stop{true};
-    options.Stop = &stop;
-    EXPECT_THROW(CheckInstallerPackage(file.path, file.start, file.length, options), EAbort);
-}
-
 // What a check that unpacks leaves in its folder: each file's bytes, or
 // "<none>" for a file that is not there.
 std::vector<std::string> UnpackedFiles(const std::string& folder, size_t fileCount) {
@@ -190,6 +172,75 @@ std::vector<std::string> UnpackedFiles(const std::string& folder, size_t fileCou
         found.push_back(FileExists(path) ? test::ReadAll(path) : "<none>");
     }
     return found;
+}
+
+// A package of a small file and a large one whose blob is written as the
+// builders write a file (in segments that inflate side by side).
+std::string PackageWithLargeFile(const std::string& large) {
+    TInstallerPackage package = Sample();
+    package.Files.resize(1);
+    const std::string placeholder = "<duży plik>";
+    package.Files.push_back(TPackageFile{});
+    package.Files.back().Name = "duzy.bin";
+    package.Files.back().Contents = placeholder;
+    std::string bytes = WrittenPackageBytes(package);
+    TMemoryStream small;
+    WriteBlob(small, placeholder);
+    ScratchDir dir;
+    WriteAll(dir.File("duzy.bin"), large);
+    TMemoryStream segmented;
+    WriteFileBlob(segmented, dir.File("duzy.bin"), {}, 2);
+    const size_t at = bytes.find(small.Bytes());
+    EXPECT_NE(at, std::string::npos);
+    return bytes.replace(at, small.Bytes().size(), segmented.Bytes());
+}
+
+TEST(PackageCheck, ReportsProgressUpToTheTotalAndStopsWhenAsked) {
+    const std::string large = RandomBytes(size_t(24) << 20, 11);
+    const PackageInFile sample(WrittenPackageBytes(Sample()));
+    const PackageInFile withLarge(PackageWithLargeFile(large));
+    for (const PackageInFile* file : {&sample, &withLarge}) {
+        std::atomic<int64_t> last{0}, total{0};
+        TPackageCheckOptions options;
+        options.Threads = 2;
+        options.Progress = [&](int64_t done, int64_t all) {
+            last = std::max(last.load(), done);
+            total = all;
+        };
+        CheckInstallerPackage(file->path, file->start, file->length, options);
+        EXPECT_GT(total.load(), 0);
+        EXPECT_EQ(last.load(), total.load());
+
+        std::atomic<bool> stop{true};
+        options.Stop = &stop;
+        EXPECT_THROW(CheckInstallerPackage(file->path, file->start, file->length, options), EAbort);
+    }
+
+    // A stop asked for inside a large blob ends the check there, the
+    // unpacked part of the file taken back.
+    for (unsigned threads : {1u, 4u}) {
+        for (bool unpack : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + (unpack ? " threads, unpacking" : " threads"));
+            ScratchDir folder;
+            std::atomic<bool> stop{false};
+            std::atomic<int64_t> last{0}, total{0};
+            TPackageCheckOptions options;
+            options.Threads = threads;
+            options.Stop = &stop;
+            if (unpack) options.UnpackFolder = folder.Path();
+            // Asked a quarter of the way in, well inside the large blob.
+            options.Progress = [&](int64_t done, int64_t all) {
+                last = std::max(last.load(), done);
+                total = all;
+                if (done >= all / 4) stop = true;
+            };
+            EXPECT_THROW(CheckInstallerPackage(withLarge.path, withLarge.start, withLarge.length, options), EAbort);
+            EXPECT_TRUE(stop.load());
+            // Read a little further at most: the rest of the blob is left alone.
+            EXPECT_LT(last.load(), total.load() / 2);
+            EXPECT_EQ(UnpackedFiles(folder.Path(), 2), std::vector<std::string>(2, "<none>"));
+        }
+    }
 }
 
 TEST(PackageCheck, UnpacksEveryFileAsItChecksIt) {
@@ -239,7 +290,8 @@ TEST(PackageCheck, AFailedOrStoppedCheckTakesBackWhatItUnpacked) {
     options.Threads = 1;
     options.UnpackFolder = unpack.Path();
     options.Stop = &stop;
-    // Stopped after the banner, the licence and two files.
+    // Stopped once the licence and three files have been read (the banner is
+    // empty: nothing to read, nothing to report).
     int blobsDone = 0;
     options.Progress = [&](int64_t, int64_t) {
         if (++blobsDone == 4) stop = true;

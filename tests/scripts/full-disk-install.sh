@@ -2,7 +2,10 @@
 # A target disk that fills up during a silent installation: the run stops with
 # exit 1 and a message that names the file and says the disk is full, and no
 # file is left half-written, neither a program file nor deinst.exe. The disk
-# is a small tmpfs mapped as drive T: of the private Wine (needs root).
+# is a small tmpfs mapped as drive T: of the private Wine (needs root). It
+# holds a few MB, so that a large file's blob is being inflated on several
+# threads (the package check unpacking it, then the installation) when the
+# disk fills.
 #   full-disk-install.sh <devudo-build> <devudo.exe> <wine state> <wine arch>
 set -uo pipefail
 builder=$(readlink -f "$1"); program=$2; state=$3; arch=$4
@@ -43,7 +46,7 @@ installer() {
 }
 
 mkdir -p "$work/disk"
-disk_bytes=$((900 * 1024))
+disk_bytes=$((6 * 1024 * 1024))
 if ! mount -t tmpfs -o size=$((disk_bytes / 1024))k tmpfs "$work/disk"; then
     echo "FAILED: a small tmpfs could not be mounted (this test needs root)"
     exit 1
@@ -69,12 +72,17 @@ full_disk_case() {
     # The check unpacks the files beside the installation first: what it
     # could not finish is gone, and the installation named the file itself.
     check "$name: nothing beside the chosen folder" test "$(ls -A "$work/disk")" = cel
+    check "$name: nothing in the folder but the files written before" \
+        test "$(ls -A "$folder" | sort)" = "$(printf '%s\n' "$@" | sort)"
     rm -rf "$work/disk/cel"
 }
 
-# A program file larger than the disk.
-installer plik a.txt=1000 duzy.bin=1500000
-full_disk_case plik duzy.bin a.txt
+# A program file larger than the disk, beside another large one: both blobs
+# are inflated on several threads at once when the disk fills, with pieces of
+# the one that failed still in the threads' hands. Stopped cleanly every
+# time, not only once.
+installer plik a.txt=100000 b.bin=$((4608 * 1024)) duzy.bin=$((10 * 1024 * 1024))
+for round in 1 2 3; do full_disk_case plik duzy.bin a.txt b.bin; done
 # The files fit; the uninstaller, a copy of the program, does not: b.bin leaves
 # the disk about half the program's size free, whatever that size is.
 installer deinst a.txt=1000 b.bin=$((disk_bytes - $(stat -c %s "$program") / 2 - 8192))
