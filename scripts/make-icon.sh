@@ -14,9 +14,27 @@ trap 'rm -rf "$work"' EXIT
     -fill white -draw 'polygon 52,124 204,124 204,220 52,220' \
     -fill '#d9e4f2' -draw 'polygon 52,124 204,124 180,150 76,150' \
     -fill '#f39c1f' -draw 'polygon 104,28 152,28 152,92 182,92 128,146 74,92 104,92' \
-    -depth 8 "PNG32:$work/256.png"
+    -depth 8 -strip "PNG32:$work/256.png"
 for size in 48 32 16; do
-    "$convert" "$work/256.png" -filter Lanczos -resize ${size}x${size} -depth 8 "PNG32:$work/$size.png"
+    "$convert" "$work/256.png" -filter Lanczos -resize ${size}x${size} -depth 8 -strip "PNG32:$work/$size.png"
 done
-"$convert" "$work/16.png" "$work/32.png" "$work/48.png" "$work/256.png" "$root/app/devudo.ico"
+# Every installer carries the icon, so the images from 32 pixels up are kept as
+# PNG (which Windows reads in icons since Vista): some 10 KB less than bitmaps.
+# The 16-pixel one stays a bitmap, the form every reader of icons knows.
+"$convert" "$work/16.png" "$work/16.ico"
+python3 - "$work" "$root/app/devudo.ico" <<'PY'
+import struct, sys
+work, out = sys.argv[1], sys.argv[2]
+ico16 = open(f"{work}/16.ico", "rb").read()
+size16, offset16 = struct.unpack_from("<II", ico16, 14)
+images = [(16, ico16[offset16:offset16 + size16])]
+images += [(n, open(f"{work}/{n}.png", "rb").read()) for n in (32, 48, 256)]
+head = struct.pack("<HHH", 0, 1, len(images))
+offset = 6 + 16 * len(images)
+body = b""
+for n, data in images:
+    head += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset + len(body))
+    body += data
+open(out, "wb").write(head + body)
+PY
 echo "Written: $root/app/devudo.ico"

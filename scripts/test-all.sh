@@ -30,6 +30,11 @@ start_wines &
 starting=$!
 bash "$root/scripts/build.sh"
 wait "$starting" || { echo "A private Wine did not start (see ${wine_states[*]})" >&2; exit 1; }
+# Each Wine's desktop process kept for the whole run (see tests/wine/DesktopKeeper.cpp).
+for state in "${wine_states[@]}"; do
+    DEVUDO_WINE_LOGPIXELS=$(state_dpi "$state") "$root/tests/wine/wine-env.sh" keep "$state" "$test_wine_arch" \
+        "$test_windows_build/tests/desktop_keeper.exe"
+done
 
 # Wine tests mostly wait (on windows, processes, the server): two more than
 # the cores keeps both displays and the tests without a window going.

@@ -5,6 +5,7 @@
 #   wine-env.sh start STATE ARCH        prepare prefix, display and a persistent wineserver
 #   wine-env.sh run   STATE ARCH EXE [ARGS...]   run a Windows program (starts what is missing)
 #   wine-env.sh exec  STATE ARCH CMD [ARGS...]   run a host command inside that environment
+#   wine-env.sh keep  STATE ARCH EXE    start EXE in the background, its output to the log
 #   wine-env.sh stop  STATE             end wineserver and Xvfb
 #
 # ARCH is win32 or win64. The prefix's code page is 1250 (LC_ALL=pl_PL.UTF-8).
@@ -158,6 +159,13 @@ exec)
     set_arch "${3:?arch}"; shift 3
     with_lock
     exec $W "$@"
+    ;;
+keep)
+    # A program that lives as long as the Wine (the server's end ends it),
+    # started apart from the caller's pipes.
+    set_arch "${3:?arch}"
+    with_lock
+    setsid $W "$WINELOADER" "${4:?program}" </dev/null >>"$state/env.log" 2>&1 &
     ;;
 stop)
     for arch in win32 win64; do
