@@ -31,14 +31,14 @@ int RunMessageLoop(HWND mainWindow) {
     return static_cast<int>(message.wParam);
 }
 
-int RunWindow(const devudo::TStartUpState& state, int showCommand) {
+int RunWindow(devudo::TStartUpState& state, int showCommand) {
     // The windows' folder browser, rich edits and shortcuts want COM on this
     // thread. Only the window needs it from the start: under Wine its
     // apartment's hidden window brings up a whole desktop process, a cost the
     // command-line build and the silent runs do not pay unless they make links.
     devudo::ComInitialization com;
     devudo::LoadUiLibraries();
-    devudo::TForm1 form(state.ExePath, state.Arguments, state.Package);
+    devudo::TForm1 form(state.ExePath, state.Arguments, std::move(state.Package));
     form.Show(showCommand);
     return RunMessageLoop(form.Handle());
 }
@@ -54,7 +54,7 @@ int EndWithFailure(const devudo::TStartUpState& state, const std::string& reason
     return devudo::kExitFailed;
 }
 
-int RunProgram(const devudo::TStartUpState& state, int showCommand) {
+int RunProgram(devudo::TStartUpState& state, int showCommand) {
     // An elevated copy starts elsewhere (the system folder) and without the
     // caller's streams: it takes over the caller's before anything else.
     if (!devudo::TakeOverCallerSetting(state))
@@ -77,7 +77,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     // First of all: DLLs come from the system folder only, never from the
     // folder the installer was started from.
     devudo::RestrictDllSearchToSystem();
-    const devudo::TStartUpState state = devudo::ReadStartUpState(devudo::Application().ExeName(), GetCommandLineA());
+    devudo::TStartUpState state = devudo::ReadStartUpState(devudo::Application().ExeName(), GetCommandLineA());
     devudo::RuntimeEnvironment().StartUp(state.ExePath);
     // Installers and uninstallers leave no data folder of their own behind;
     // the designer keeps its own. Decided now: by the exit an uninstaller's

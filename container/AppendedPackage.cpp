@@ -32,14 +32,19 @@ PackageReader TAppendedPackage::Reader() {
     return PackageReader(file_, end_);
 }
 
+TOwnPackage::TOwnPackage() = default;
+TOwnPackage::TOwnPackage(TOwnPackage&&) noexcept = default;
+TOwnPackage& TOwnPackage::operator=(TOwnPackage&&) noexcept = default;
+TOwnPackage::~TOwnPackage() = default;
+
 TOwnPackage ReadOwnPackage(const std::string& path) {
     TOwnPackage own;
     try {
-        auto payload = std::make_shared<const TPayload>(path);
-        const TPayloadTrailer& trailer = payload->Trailer();
+        auto payload = std::make_unique<TPayload>(path);
+        const TPayloadTrailer trailer = payload->Trailer();
         if (!trailer.HasMarker() || trailer.PackageLength == 0) return own;
         own.Role = TPackageRole::Damaged;
-        own.Payload = payload;
+        own.Payload = std::move(payload);
         TAppendedPackage package(path, trailer.PackageStart, trailer.PackageLength);
         if (trailer.PackageStart < 0 || trailer.PackageLength < 0 ||
             int64_t{trailer.PackageStart} + trailer.PackageLength + kPayloadTrailerSize > package.FileSize())

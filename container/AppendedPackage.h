@@ -47,9 +47,14 @@ enum class TPackageRole {
 };
 
 struct TOwnPackage {
+    TOwnPackage();
+    TOwnPackage(TOwnPackage&&) noexcept;
+    TOwnPackage& operator=(TOwnPackage&&) noexcept;
+    ~TOwnPackage();
+
     TPackageRole Role = TPackageRole::None;
     // The trailer as read (not for None, nor for a file that cannot be read).
-    std::shared_ptr<const TPayload> Payload;
+    std::unique_ptr<TPayload> Payload;
     TPackageHead Head;   // Installer, Uninstaller
     std::string Damage;  // Damaged: why, for the user
     bool CarriesPackage() const { return Role != TPackageRole::None; }

@@ -70,27 +70,29 @@ std::string OutputFrame(TOutputStream stream, const std::string& text) {
     return frame + text;
 }
 
-bool TOutputFrames::Add(const char* bytes, size_t count) {
+bool TOutputFrames::Next(TOutputStream& stream, std::string& text) {
     if (broken_) return false;
-    pending_.append(bytes, count);
-    size_t at = 0;
-    while (pending_.size() - at >= kFrameHeadSize) {
-        const char tag = pending_[at];
+    if (pending_.size() - at_ >= kFrameHeadSize) {
+        const char tag = pending_[at_];
         uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= static_cast<uint32_t>(static_cast<unsigned char>(pending_[at + 1 + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<unsigned char>(pending_[at_ + 1 + i])} << (8 * i);
         if ((tag != static_cast<char>(TOutputStream::Output) && tag != static_cast<char>(TOutputStream::Error)) ||
             length > kLongestFrameText) {
             broken_ = true;
             pending_.clear();
             return false;
         }
-        if (pending_.size() - at - kFrameHeadSize < length) break;
-        deliver_(static_cast<TOutputStream>(tag), pending_.substr(at + kFrameHeadSize, length));
-        at += kFrameHeadSize + length;
+        if (pending_.size() - at_ - kFrameHeadSize >= length) {
+            stream = static_cast<TOutputStream>(tag);
+            text.assign(pending_, at_ + kFrameHeadSize, length);
+            at_ += kFrameHeadSize + length;
+            return true;
+        }
     }
-    pending_.erase(0, at);
-    return true;
+    // The rest is still to come; what was taken out goes.
+    pending_.erase(0, at_);
+    at_ = 0;
+    return false;
 }
 
 }  // namespace devudo

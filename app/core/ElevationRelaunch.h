@@ -11,7 +11,6 @@
 // reads while it waits, and makes a relative /D= folder absolute first.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace devudo {
@@ -55,19 +54,22 @@ enum class TOutputStream : char { Output = 'o', Error = 'e' };
 // (int32, little-endian), the text.
 std::string OutputFrame(TOutputStream stream, const std::string& text);
 
-// The caller's reading of the channel: bytes as they arrive, each complete
-// frame handed on. Bytes that are no frame end the reading: they and all
-// that follows are dropped.
+// The caller's reading of the channel: bytes added as they arrive, whole
+// frames taken out in order. Bytes that are no frame end the reading: they
+// and all that follows are dropped.
 class TOutputFrames {
 public:
-    using Deliver = std::function<void(TOutputStream, const std::string&)>;
-    explicit TOutputFrames(Deliver deliver) : deliver_(std::move(deliver)) {}
-    // False once the bytes were no frames.
-    bool Add(const char* bytes, size_t count);
+    void Add(const char* bytes, size_t count) {
+        if (!broken_) pending_.append(bytes, count);
+    }
+    // The next whole frame; false when there is none yet, or none ever again.
+    bool Next(TOutputStream& stream, std::string& text);
+    // True once the bytes were no frames.
+    bool Broken() const { return broken_; }
 
 private:
-    Deliver deliver_;
     std::string pending_;
+    size_t at_ = 0;
     bool broken_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include <sddl.h>
 
 #include <memory>
-#include <vector>
 
 #include "app/core/ElevationRelaunch.h"
 #include "app/startup/ConsoleOutput.h"
@@ -28,30 +27,15 @@ std::string RandomName() {
     return name;
 }
 
-// This user (whom the copy may run as) and the administrators (whom it runs
-// as when another account gave the rights); nobody else.
-std::string ChannelAccess() {
-    std::string access = "D:P(A;;GA;;;SY)(A;;GA;;;BA)";
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return access;
-    UniqueHandle owned(token);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<char> user(size);
-    char* sid = nullptr;
-    if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size) ||
-        !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
-        return access;
-    UniqueLocalMemory ownedSid(sid);
-    return access + "(A;;GA;;;" + sid + ")";
-}
+// The owner (this user, also when elevated) and the administrators (the copy
+// when another account gave the rights); nobody else.
+constexpr const char* kChannelAccess = "D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)";
 
 }  // namespace
 
 TOutputChannel::TOutputChannel() : name_(RandomName()), event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(ChannelAccess().c_str(), SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kChannelAccess, SDDL_REVISION_1, &descriptor, nullptr))
         throw Exception("Nie mogę utworzyć kanału wyjścia programu");
     UniqueLocalMemory ownedDescriptor(descriptor);
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
@@ -81,10 +65,9 @@ bool TOutputChannel::Connect(HANDLE process) {
 void TOutputChannel::Relay() {
     // Made on the first text: a copy with a window prints nothing.
     std::unique_ptr<TConsole> console;
-    TOutputFrames frames([&](TOutputStream stream, const std::string& text) {
-        if (!console) console = std::make_unique<TConsole>();
-        console->Put(stream, text);
-    });
+    TOutputFrames frames;
+    TOutputStream stream;
+    std::string text;
     char buffer[4096];
     for (;;) {
         OVERLAPPED pending = {};
@@ -93,7 +76,12 @@ void TOutputChannel::Relay() {
         if (!ReadFile(pipe_.Get(), buffer, sizeof buffer, &count, &pending) &&
             (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(pipe_.Get(), &pending, &count, TRUE)))
             return;  // the copy closed its end
-        if (!frames.Add(buffer, count)) return;
+        frames.Add(buffer, count);
+        while (frames.Next(stream, text)) {
+            if (!console) console = std::make_unique<TConsole>();
+            console->Put(stream, text);
+        }
+        if (frames.Broken()) return;
     }
 }
 

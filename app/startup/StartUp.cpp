@@ -25,7 +25,7 @@ void TForm1::FormCreate() {
     }
     // Start-up ends before a damaged program's window is made.
     if (ownPackage_.Role == TPackageRole::Damaged) throw Exception(ownPackage_.Damage);
-    Payload = std::make_unique<TPayload>(*ownPackage_.Payload);
+    Payload = std::move(ownPackage_.Payload);
 
     PanelLic->BringToFront();
     SystemFolder = SpecialFolderPath(CSIDL_SYSTEM);

@@ -13,10 +13,10 @@ std::vector<std::string> SplitArguments(const std::string& commandLine) {
     std::vector<std::string> arguments;
     const int wideSize = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, nullptr, 0);
     if (wideSize <= 0) return arguments;
-    std::wstring wideLine(static_cast<size_t>(wideSize), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, &wideLine[0], wideSize);
+    std::vector<WCHAR> wideLine(static_cast<size_t>(wideSize));
+    MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, wideLine.data(), wideSize);
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(wideLine.c_str(), &count);
+    LPWSTR* wide = CommandLineToArgvW(wideLine.data(), &count);
     UniqueLocalMemory owned(wide);
     if (wide == nullptr) return arguments;
     for (int i = 1; i < count; ++i) {

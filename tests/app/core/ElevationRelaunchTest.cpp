@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -124,9 +125,14 @@ TEST(ElevationRelaunch, FramesComeOutWholeInOrderHoweverTheBytesArrive) {
     for (size_t piece : {size_t{1}, size_t{3}, size_t{4096}, bytes.size()}) {
         SCOPED_TRACE(piece);
         Received received;
-        TOutputFrames frames([&](TOutputStream stream, const std::string& text) { received.emplace_back(stream, text); });
-        for (size_t at = 0; at < bytes.size(); at += piece)
-            EXPECT_TRUE(frames.Add(bytes.data() + at, std::min(piece, bytes.size() - at)));
+        TOutputFrames frames;
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            frames.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+            TOutputStream stream;
+            std::string text;
+            while (frames.Next(stream, text)) received.emplace_back(stream, text);
+        }
+        EXPECT_FALSE(frames.Broken());
         EXPECT_EQ(received, sent);
     }
 }
@@ -143,10 +149,15 @@ TEST(ElevationRelaunch, BytesThatAreNoFrameEndTheRelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Received received;
-        TOutputFrames frames([&](TOutputStream stream, const std::string& text) { received.emplace_back(stream, text); });
+        TOutputFrames frames;
         const std::string bytes = good + c.bad + good;
-        EXPECT_FALSE(frames.Add(bytes.data(), bytes.size()));
-        EXPECT_FALSE(frames.Add(good.data(), good.size()));
+        TOutputStream stream;
+        std::string text;
+        frames.Add(bytes.data(), bytes.size());
+        while (frames.Next(stream, text)) received.emplace_back(stream, text);
+        EXPECT_TRUE(frames.Broken());
+        frames.Add(good.data(), good.size());
+        EXPECT_FALSE(frames.Next(stream, text));
         EXPECT_EQ(received, (Received{{TOutputStream::Output, "przed\r\n"}}));
     }
 }

@@ -199,7 +199,12 @@ TEST_F(Elevation, ElevatedCopyWorksInTheCallersFolderAndItsLogArrives) {
     int exitCode = -1;
     const Streams streams = StreamsOf(base, [&] { exitCode = Relaunch(installer, "/S /D=Cel"); });
     EXPECT_EQ(exitCode, 0) << streams.err;
-    EXPECT_EQ(ReadAll(base.Path() + "tu\\Cel\\" + word + "\\app.txt"), "tutaj");
+    // The folder as the copy was given it: made absolute here.
+    ASSERT_EQ(gStarts.size(), 1u);
+    const TRelaunchHeader header = ReadRelaunchHeader("x.exe " + gStarts[0].parameters);
+    EXPECT_EQ(ParseSilentArguments(ArgumentsTail(header.CommandLine)).Folder, base.Path() + "tu\\Cel");
+    const std::string installed = base.Path() + "tu\\Cel\\" + word + "\\app.txt";
+    EXPECT_TRUE(IsFile(installed) && ReadAll(installed) == "tutaj");
     EXPECT_TRUE(IsFile(base.Path() + "tu\\" + word + ".log"));
     EXPECT_FALSE(IsFolder(system + "Cel"));
     EXPECT_FALSE(IsFile(system + word + ".log"));
