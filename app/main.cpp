@@ -55,10 +55,6 @@ int EndWithFailure(const devudo::TStartUpState& state, const std::string& reason
 }
 
 int RunProgram(devudo::TStartUpState& state, int showCommand) {
-    // An elevated copy starts elsewhere (the system folder) and without the
-    // caller's streams: it takes over the caller's before anything else.
-    if (!devudo::TakeOverCallerSetting(state))
-        return EndWithFailure(state, "Nie mogę przejść do folderu " + state.Relaunch.Folder);
     // Only a file without a trailer is the designer: a package that is there
     // but cannot be read is a damaged program, whatever was asked.
     if (state.Package.Role == devudo::TPackageRole::Damaged) return EndWithFailure(state, state.Package.Damage);
@@ -78,6 +74,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     // folder the installer was started from.
     devudo::RestrictDllSearchToSystem();
     devudo::TStartUpState state = devudo::ReadStartUpState(devudo::Application().ExeName(), GetCommandLineA());
+    // An elevated copy starts elsewhere (the system folder) and without the
+    // caller's streams: it takes over the caller's before anything else.
+    const bool inCallersFolder = devudo::TakeOverCallerSetting(state);
     devudo::RuntimeEnvironment().StartUp(state.ExePath);
     // Installers and uninstallers leave no data folder of their own behind;
     // the designer keeps its own. Decided now: by the exit an uninstaller's
@@ -85,7 +84,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     devudo::RuntimeEnvironment().SetLeaveNoTrace(state.Package.CarriesPackage());
     int exitCode = 0;
     try {
-        exitCode = RunProgram(state, showCommand);
+        exitCode = inCallersFolder ? RunProgram(state, showCommand)
+                                   : EndWithFailure(state, "Nie mogę przejść do folderu " + state.Relaunch.Folder);
     } catch (...) {
         devudo::Application().HandleCurrentException();
         exitCode = 1;

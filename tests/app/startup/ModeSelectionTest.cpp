@@ -238,15 +238,17 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
         ChildProcess window(path, "");
         if (c.damaged) {
             HWND box = WaitForTopWindow(window.Id(), "#32770", 20000);
-            ASSERT_NE(box, nullptr) << "no error box";
-            EXPECT_NE(MessageBoxText(box).find(c.said), std::string::npos) << MessageBoxText(box);
+            EXPECT_NE(box, nullptr) << "no error box";
             EXPECT_EQ(FindTopWindow(window.Id(), "TForm1"), nullptr);
+            if (box == nullptr) continue;
+            EXPECT_NE(MessageBoxText(box).find(c.said), std::string::npos) << MessageBoxText(box);
             PressMessageBoxOk(box);
             EXPECT_EQ(window.WaitForExit(20000), 1u);
         } else {
             HWND form = WaitForTopWindow(window.Id(), "TForm1", 20000);
-            ASSERT_NE(form, nullptr) << "no main window";
+            EXPECT_NE(form, nullptr) << "no main window";
             EXPECT_EQ(FindTopWindow(window.Id(), "#32770"), nullptr);
+            if (form == nullptr) continue;
             PostMessageA(form, WM_CLOSE, 0, 0);
             EXPECT_EQ(window.WaitForExit(20000), static_cast<DWORD>(kWindow));
         }
