@@ -52,7 +52,10 @@ HWND CreateRichEdit(HWND parent, int id, ControlPlace place, HFONT font) {
 }  // namespace
 
 TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments)
-    : exePath_(exePath), arguments_(std::move(arguments)), formFont_(CreateFormFont()), titleFont_(CreateTitleFont()) {
+    : TForm1(exePath, std::move(arguments), ReadOwnPackage(exePath)) {}
+
+TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments, TOwnPackage package)
+    : exePath_(exePath), arguments_(std::move(arguments)), ownPackage_(std::move(package)), formFont_(CreateFormFont()), titleFont_(CreateTitleFont()) {
     RegisterWindowClass(kFormClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                         LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;

@@ -18,6 +18,7 @@
 #include "app/ui/Controls.h"
 #include "app/designer/ValueListEditor.h"
 #include "app/ui/Window.h"
+#include "container/AppendedPackage.h"
 #include "container/Payload.h"
 #include "shell/WinHandles.h"
 
@@ -37,6 +38,8 @@ public:
     // file at exePath with the given command-line arguments. The window is not
     // shown yet: Show does that and runs FormShow.
     TForm1(const std::string& exePath, std::vector<std::string> arguments);
+    // The same with the program file's package as start-up has read it.
+    TForm1(const std::string& exePath, std::vector<std::string> arguments, TOwnPackage package);
     ~TForm1() override;
 
     void Show(int showCommand);
@@ -171,11 +174,12 @@ private:
     // The designer's own start-up checks (association button, a definition set
     // named on the command line).
     void DesignerStartUp();
-    void ReadInstallerHead(class PackageReader& reader);
-    void ReadUninstallerHead(class PackageReader& reader);
+    void ReadInstallerHead(const TInstallerHead& head);
+    void ReadUninstallerHead(const TUninstallerPackage& head);
 
     std::string exePath_;
     std::vector<std::string> arguments_;
+    TOwnPackage ownPackage_;
     TProgramMode mode_ = TProgramMode::Unknown;
     UniqueGdiObject formFont_;
     UniqueGdiObject titleFont_;

@@ -34,6 +34,8 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         size_t at = quoted ? i + 1 : i;
         if (tail.size() - at >= 3 && AsciiUpperCase(tail.substr(at, 3)) == "/D=") {
             result.HasFolder = true;
+            result.FolderAt = at;
+            result.FolderQuoted = quoted;
             result.Folder = tail.substr(at + 3);
             while (!result.Folder.empty() && IsSpaceOrTab(result.Folder.back())) result.Folder.pop_back();
             if (quoted && !result.Folder.empty() && result.Folder.back() == '"') result.Folder.pop_back();
@@ -52,6 +54,11 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
     if (!others.empty()) result.Error = "Nieznany parametr: " + others.front();
     else if (result.HasFolder && result.Folder.empty()) result.Error = "Brak folderu po /D=";
     return result;
+}
+
+std::string WithSilentFolder(const std::string& tail, const TSilentArguments& arguments, const std::string& folder) {
+    if (!arguments.HasFolder) return tail;
+    return tail.substr(0, arguments.FolderAt + 3) + folder + (arguments.FolderQuoted ? "\"" : "");
 }
 
 TBuildArguments ParseBuildArguments(const std::vector<std::string>& arguments) {

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line switches of the scripted modes: silent installation and
 // removal (/S, /D=folder) and the command-line build (/build set /out file).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,17 @@ struct TSilentArguments {
     bool Silent = false;        // /S was given
     bool HasFolder = false;     // /D= was given
     std::string Folder;         // the rest of the command line after /D=, blanks included
+    size_t FolderAt = 0;        // where "/D=" stands in the text parsed
+    bool FolderQuoted = false;  // the switch was put in double quotes
     std::string Error;          // not empty: bad usage, and what was wrong
 };
 // /S anywhere, each word separated by blanks; /D= must come last and takes the
 // rest of the line without quotes. Letter case of the switches is ignored.
 // Without /S nothing is silent and nothing else is looked at.
 TSilentArguments ParseSilentArguments(const std::string& tail);
+// The tail that ParseSilentArguments read, with the /D= folder replaced by
+// folder; the switch and everything before it stay as they stand.
+std::string WithSilentFolder(const std::string& tail, const TSilentArguments& arguments, const std::string& folder);
 
 struct TBuildArguments {
     bool Build = false;         // the first argument is /build

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/core/CommandLineFields.h"
+#include "common/TextUtils.h"
 #include "shell/ShellRun.h"
 #include "shell/WinHandles.h"
 
@@ -16,30 +17,40 @@ bool CreateEmptyFile(const std::string& path) {
     return file.Valid();
 }
 
-bool Execute(const TCommandFields& command) {
+// A path that would depend on the current folder, taken from folder instead
+// ("\\x" on folder's drive). A drive-relative path ("D:x") stays as it is.
+std::string InFolder(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty() || IsFullWindowsPath(path) || (path.size() > 1 && path[1] == ':')) return path;
+    if (path[0] == '\\') return IsFullWindowsPath(folder) && folder[1] == ':' ? folder.substr(0, 2) + path : path;
+    return IncludeTrailingBackslash(folder) + path;
+}
+
+bool Execute(const TCommandFields& command, const std::string& folder) {
+    const std::string file = InFolder(folder, command.File);
     switch (command.Kind) {
     case TCommandKind::Copy:
     case TCommandKind::Move: {
         const std::string target = CopyMoveTarget(command.Params);
         if (target.empty()) return false;
-        if (command.Kind == TCommandKind::Copy) return CopyFileA(command.File.c_str(), target.c_str(), FALSE) != 0;
-        return MoveFileA(command.File.c_str(), target.c_str()) != 0;
+        const std::string placed = InFolder(folder, target);
+        if (command.Kind == TCommandKind::Copy) return CopyFileA(file.c_str(), placed.c_str(), FALSE) != 0;
+        return MoveFileA(file.c_str(), placed.c_str()) != 0;
     }
     case TCommandKind::Delete:
-        return DeleteFileA(command.File.c_str()) != 0;
+        return DeleteFileA(file.c_str()) != 0;
     case TCommandKind::Create:
-        return CreateEmptyFile(command.File);
+        return CreateEmptyFile(file);
     case TCommandKind::Shell:
-        return ShellRun(nullptr, command.Word, command.File, command.Params, std::string(), SW_HIDE).empty();
+        return ShellRun(nullptr, command.Word, command.File, command.Params, folder, SW_HIDE).empty();
     }
     return false;
 }
 
 }  // namespace
 
-bool ExecuteCommandLine(const std::string& line) {
+bool ExecuteCommandLine(const std::string& line, const std::string& folder) {
     try {
-        return Execute(SplitCommandLine(line));
+        return Execute(SplitCommandLine(line), folder);
     } catch (...) {
         // Whatever goes wrong is this line's failure, never the run's.
         return false;

@@ -13,9 +13,26 @@ bool IsConsole(HANDLE handle) {
     return Usable(handle) && GetConsoleMode(handle, &mode);
 }
 
+UniqueHandle& RelayChannel() {
+    static UniqueHandle channel;
+    return channel;
+}
+
+void WriteAll(HANDLE handle, const char* bytes, size_t count) {
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) || written == 0) return;
+        bytes += written;
+        count -= written;
+    }
+}
+
 }  // namespace
 
+void RelayConsoleTo(UniqueHandle channel) { RelayChannel() = std::move(channel); }
+
 TConsole::TConsole() {
+    if (RelayChannel()) return;
     out_ = GetStdHandle(STD_OUTPUT_HANDLE);
     err_ = GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(out_) || !Usable(err_)) {
@@ -36,12 +53,23 @@ void TConsole::WriteTo(HANDLE handle, bool isConsole, const std::string& text) {
     if (!Usable(handle) || text.empty()) return;
     std::vector<char> bytes(text.begin(), text.end());
     if (isConsole) CharToOemBuffA(text.data(), bytes.data(), static_cast<DWORD>(bytes.size()));
-    DWORD written = 0;
-    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteAll(handle, bytes.data(), bytes.size());
 }
 
-void TConsole::Line(const std::string& text) { WriteTo(out_, outIsConsole_, text + "\r\n"); }
-void TConsole::ErrorLine(const std::string& text) { WriteTo(err_, errIsConsole_, text + "\r\n"); }
-void TConsole::Write(const std::string& text) { WriteTo(out_, outIsConsole_, text); }
+void TConsole::Put(TOutputStream stream, const std::string& text) {
+    if (text.empty()) return;
+    if (RelayChannel()) {
+        const std::string frame = OutputFrame(stream, text);
+        WriteAll(RelayChannel().Get(), frame.data(), frame.size());
+    } else if (stream == TOutputStream::Error) {
+        WriteTo(err_, errIsConsole_, text);
+    } else {
+        WriteTo(out_, outIsConsole_, text);
+    }
+}
+
+void TConsole::Line(const std::string& text) { Put(TOutputStream::Output, text + "\r\n"); }
+void TConsole::ErrorLine(const std::string& text) { Put(TOutputStream::Error, text + "\r\n"); }
+void TConsole::Write(const std::string& text) { Put(TOutputStream::Output, text); }
 
 }  // namespace devudo

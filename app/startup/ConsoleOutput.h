@@ -3,10 +3,15 @@
 // the standard handles it was given (a pipe or a file), or else to the console
 // of the process that started it. Texts are ANSI (Windows-1250); on a real
 // console they are turned into the console's OEM code page.
+//
+// An elevated copy has neither: everything it prints goes as frames through
+// the output channel of the process that started it (RelayConsoleTo), which
+// writes it to its own streams.
 #include <windows.h>
 
 #include <string>
 
+#include "app/core/ElevationRelaunch.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -22,6 +27,8 @@ public:
     void ErrorLine(const std::string& text);
     // Text without a line break (for progress shown in place with CR).
     void Write(const std::string& text);
+    // Text as it stands on either stream.
+    void Put(TOutputStream stream, const std::string& text);
     // True when the standard output is an interactive console.
     bool OutputIsTerminal() const { return outIsConsole_; }
 
@@ -36,5 +43,9 @@ private:
     bool outIsConsole_ = false;
     bool errIsConsole_ = false;
 };
+
+// From now on every console of this process writes into channel, to the end
+// of the process.
+void RelayConsoleTo(UniqueHandle channel);
 
 }  // namespace devudo

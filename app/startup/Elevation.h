@@ -1,7 +1,8 @@
 #pragma once
 // The installer and the uninstaller run elevated: started without
-// administrator rights, the program starts itself again with "runas", waits
-// for that copy and ends with its exit code. The designer is never elevated.
+// administrator rights, the program starts itself again with "runas", relays
+// what that copy prints, waits for it and ends with its exit code. The
+// designer is never elevated, nor is a program whose package is damaged.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -9,15 +10,23 @@
 
 namespace devudo {
 
+struct TStartUpState;
+
 // A refused prompt (or no administrator to give the rights): nothing was changed.
 extern const char* const kElevationRefusedText;
 
 // When the program carries a package, is not elevated and was not relaunched
-// already, runs the elevated copy with the same arguments, sets exitCode to
-// its exit code and returns true. A refused prompt ends the run: on the error
-// stream with exit code 1 for /S, otherwise as an exception for the error box.
-// Returns false when the program is to go on in this process.
-bool RunElevatedIfNeeded(const std::string& exePath, const std::string& commandLine, int& exitCode);
+// already, runs the elevated copy with the same arguments (a relative /D=
+// folder made absolute) in this process's current folder, writes what it
+// prints to this process's streams, sets exitCode to its exit code and
+// returns true. A refused prompt ends the run: on the error stream with exit
+// code 1 for /S, otherwise as an exception for the error box. Returns false
+// when the program is to go on in this process.
+bool RunElevatedIfNeeded(const TStartUpState& state, int& exitCode);
+
+// The elevated copy's side: takes the output channel and the current folder
+// the caller handed on. False when the folder cannot be entered.
+bool TakeOverCallerSetting(const TStartUpState& state);
 
 // What the tests replace: whether this process's token is elevated (under Wine
 // it always is), and the shell's start of the elevated copy.

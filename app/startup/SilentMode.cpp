@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/startup/ConsoleOutput.h"
+#include "app/startup/StartUpState.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/InstallationRun.h"
 #include "app/installer/UnpackFolder.h"
@@ -163,28 +164,21 @@ int SilentUninstall(const TPackageHead& head, TConsole& console) {
 
 }  // namespace
 
-bool RunSilentIfAsked(const std::string& exePath, const std::string& commandLine, int& exitCode) {
-    TSilentArguments arguments = ParseSilentArguments(ArgumentsTail(commandLine));
+bool RunSilentIfAsked(const TStartUpState& state, int& exitCode) {
+    const TSilentArguments& arguments = state.Switches;
     if (!arguments.Silent) return false;
 
     // Lives to the end of the process: the exit work may still report.
     static TConsole console;
     // Nothing may wait for a person: a message box becomes a line on the error stream.
     RedirectDialogsToConsole([](const std::string& text) { console.ErrorLine(text); });
-    // Without a readable package there is nothing to run silently, and no
-    // window may open instead.
-    std::unique_ptr<TPayload> found;
-    try {
-        found = std::make_unique<TPayload>(exePath);
-    } catch (const std::exception& error) {
-        console.ErrorLine(error.what());
-    }
-    if (!found || !found->HasPayload()) {
-        console.ErrorLine(kNoPackage + exePath);
+    // Without a package there is nothing to run silently, and no window may
+    // open instead.
+    if (!state.Package.CarriesPackage()) {
+        console.ErrorLine(kNoPackage + state.ExePath);
         exitCode = kExitNoPackage;
         return true;
     }
-    const TPayload& payload = *found;
     if (!arguments.Error.empty()) {
         console.ErrorLine(arguments.Error);
         console.ErrorLine(kSilentModeUsage);
@@ -192,14 +186,10 @@ bool RunSilentIfAsked(const std::string& exePath, const std::string& commandLine
         return true;
     }
     try {
-        TAppendedPackage package(payload);
-        PackageReader reader = package.Reader();
-        TPackageHead head;
-        ReadPackageHead(reader, head);
-        package.Close();
-        if (head.Kind == kInstallerPackageKind)
-            exitCode = SilentInstall(payload, head, arguments, exePath, console);
-        else if (head.Kind == kUninstallerPackageKind)
+        const TPackageHead& head = state.Package.Head;
+        if (state.Package.Role == TPackageRole::Installer)
+            exitCode = SilentInstall(*state.Package.Payload, head, arguments, state.ExePath, console);
+        else if (state.Package.Role == TPackageRole::Uninstaller)
             exitCode = SilentUninstall(head, console);
         else {
             console.ErrorLine("Nieznany rodzaj pakietu");

@@ -6,9 +6,11 @@
 
 namespace devudo {
 
-// Looks at the program's own package and command line; when they ask for a
-// silent run, carries it out, sets exitCode and returns true. Returns false
-// when the window is wanted (no /S, or no package).
-bool RunSilentIfAsked(const std::string& exePath, const std::string& commandLine, int& exitCode);
+struct TStartUpState;
+
+// When the command line asks for a silent run (/S), carries it out on the
+// program's own package, sets exitCode and returns true. Returns false when
+// the window is wanted.
+bool RunSilentIfAsked(const TStartUpState& state, int& exitCode);
 
 }  // namespace devudo

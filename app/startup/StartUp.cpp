@@ -9,70 +9,59 @@
 #include "app/Unit1.h"
 #include "common/BitmapCheck.h"
 #include "common/Blob.h"
-#include "common/Stream.h"
+#include "common/Errors.h"
 #include "container/Package.h"
-#include "container/AppendedPackage.h"
 #include "shell/SpecialFolders.h"
 
 namespace devudo {
 
 void TForm1::FormCreate() {
-    Payload = std::make_unique<TPayload>(exePath_);
-    if (!Payload->HasPayload()) {
-        Payload.reset();
+    if (!ownPackage_.CarriesPackage()) {
         mode_ = TProgramMode::Designer;
         Panel0->BringToFront();
         SetControlText(Handle(), "Instalka programu");
         DesignerStartUp();
         return;
     }
+    // Start-up ends before a damaged program's window is made.
+    if (ownPackage_.Role == TPackageRole::Damaged) throw Exception(ownPackage_.Damage);
+    Payload = std::move(ownPackage_.Payload);
 
     PanelLic->BringToFront();
     SystemFolder = SpecialFolderPath(CSIDL_SYSTEM);
     SetControlText(EFolder, ProposedInstallFolder());
 
-    TAppendedPackage package(*Payload);
-    PackageReader reader = package.Reader();
-    int32_t kind = reader.ReadInt32(field::Kind);
-    if (kind == kUninstallerPackageKind) {
+    if (ownPackage_.Role == TPackageRole::Uninstaller) {
         mode_ = TProgramMode::Uninstaller;
-        ReadUninstallerHead(reader);
-    } else if (kind == kInstallerPackageKind) {
+        ReadUninstallerHead(ownPackage_.Head.Uninstaller);
+    } else if (ownPackage_.Role == TPackageRole::Installer) {
         mode_ = TProgramMode::Installer;
         // Checked while the user reads the licence and chooses the folder.
         packageCheck_ =
             std::make_unique<TBackgroundPackageCheck>(exePath_, Payload->PackageStart(), Payload->PackageLength());
-        ReadInstallerHead(reader);
+        ReadInstallerHead(ownPackage_.Head.Installer);
     }
     // Any other kind has no layout: the window keeps its design-time texts.
 }
 
-void TForm1::ReadUninstallerHead(PackageReader& reader) {
+void TForm1::ReadUninstallerHead(const TUninstallerPackage& head) {
     PanelDeinst->BringToFront();
-    std::string title = reader.ReadText(field::Title);
-    SetBannerTitle(title);
-    SetControlText(ETytul, title);
-    Application().SetTitle("Deinstal " + title);
+    SetBannerTitle(head.Title);
+    SetControlText(ETytul, head.Title);
+    Application().SetTitle("Deinstal " + head.Title);
     SetControlText(Handle(), "Deinstalacja programu");
-    SetControlText(MemoOdinst, reader.ReadBlob(field::Record));
+    SetControlText(MemoOdinst, head.Record);
 }
 
-void TForm1::ReadInstallerHead(PackageReader& reader) {
-    std::string title = reader.ReadText(field::Title);
-    SetBannerTitle(title);
-    Application().SetTitle("Devudo " + title);
+void TForm1::ReadInstallerHead(const TInstallerHead& head) {
+    SetBannerTitle(head.Title);
+    Application().SetTitle("Devudo " + head.Title);
     SetControlText(Handle(), "Instalacja programu");
-    MasterRoot = reader.ReadText(field::MasterRoot);
+    MasterRoot = head.MasterRoot;
 
-    // A banner or licence whose count is 0 or below is absent.
-    int32_t bannerCount = reader.ReadOptionalCount(field::Banner);
-    if (bannerCount > 0) {
-        // A banner whose headers promise more than its bytes hold shows as none.
-        const std::string banner = reader.InflateBody(bannerCount, field::Banner);
-        if (BitmapFits(banner)) Panel1->LoadPicture(banner);
-    }
-    int32_t licenceCount = reader.ReadOptionalCount(field::Licence);
-    if (licenceCount > 0) StringToRichEdit(reader.InflateBody(licenceCount, field::Licence), RELic);
+    // A banner whose headers promise more than its bytes hold shows as none.
+    if (!head.Banner.empty() && BitmapFits(head.Banner)) Panel1->LoadPicture(head.Banner);
+    if (!head.Licence.empty()) StringToRichEdit(head.Licence, RELic);
 
     // A licence with nothing to read (blank lines, an empty RTF) is none.
     const std::string licenceText = RichEditPlainText(RELic);
@@ -84,7 +73,7 @@ void TForm1::ReadInstallerHead(PackageReader& reader) {
         ShowWindow(BWstecz2, SW_HIDE);
     }
 
-    std::string shortcutName = reader.ReadText(field::ShortcutName);
+    const std::string& shortcutName = head.ShortcutName;
     SetControlText(Esh, shortcutName);
     bool offered = !shortcutName.empty();
     for (HWND box : {CBIkonaPulp, CBFoldStart}) {

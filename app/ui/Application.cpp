@@ -9,9 +9,13 @@
 namespace devudo {
 
 TApplication::TApplication() {
-    char path[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    exeName_ = path;
+    // A program deep in folders has a path longer than MAX_PATH: the buffer
+    // grows until the whole path fits.
+    std::string path(MAX_PATH, '\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size())
+        path.resize(path.size() * 2);
+    exeName_ = path.substr(0, length);
     title_ = DefaultProgramTitle(exeName_);
 }
 

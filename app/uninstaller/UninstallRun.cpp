@@ -161,7 +161,8 @@ private:
             const std::string line = ui_.Line(i);
             ui_.ShowLine(i);
             const std::string marked = Mark(i, line, " ... ");
-            Finish(i, marked, ExecuteCommandLine(line));
+            // Never from wherever the uninstaller was started: from its own folder.
+            Finish(i, marked, ExecuteCommandLine(line, ExtractFilePath(programPath_)));
             ui_.ShowLine(i);
             Sleep(commandPauseMs_);
             ui_.ShowLine(i + 1);

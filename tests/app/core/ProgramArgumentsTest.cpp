@@ -51,6 +51,32 @@ TEST(ProgramArguments, SilentSwitches) {
     }
 }
 
+// The folder replaced, everything before it and the quotes around the
+// switch kept; the replaced line reads as the same switches.
+TEST(ProgramArguments, SilentFolderReplacedInPlace) {
+    struct Case {
+        const char* tail;
+        const char* replaced;
+    } cases[] = {
+        {"/S /D=rel  b ", "/S /D=C:\\w\\rel  b"},
+        {"/s \"/d=rel b\"", "/s \"/d=C:\\w\\rel  b\""},
+        {"/S  /X /D=a", "/S  /X /D=C:\\w\\rel  b"},
+        {"/S", "/S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const TSilentArguments before = ParseSilentArguments(c.tail);
+        const std::string replaced = WithSilentFolder(c.tail, before, "C:\\w\\rel  b");
+        EXPECT_EQ(replaced, c.replaced);
+        const TSilentArguments after = ParseSilentArguments(replaced);
+        EXPECT_EQ(after.HasFolder, before.HasFolder);
+        if (before.HasFolder) {
+            EXPECT_EQ(after.Folder, "C:\\w\\rel  b");
+        }
+        EXPECT_EQ(after.Error, before.Error);
+    }
+}
+
 TEST(ProgramArguments, BuildSwitches) {
     struct Case {
         std::vector<std::string> args;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ControlIds.h"
+#include "common/Blob.h"
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/PayloadTrailer.h"
@@ -171,6 +172,87 @@ TEST(ModeSelection, UnknownKindStaysOnTheLicencePageWithDesignTimeTexts) {
     EXPECT_EQ(ControlText(program.Control(IDC_LTYTUL)), "Tarvelo Vostrel");
     EXPECT_EQ(ControlText(program.Control(IDC_RELIC)), "");
     EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_BOK)));
+}
+
+// One decision at start-up, the same whether the program runs silently or
+// with its window: no trailer is the designer, a package of kind 1 or 0 the
+// installer or uninstaller, and a trailer whose package cannot be read a
+// damaged program, which says why and ends with 1 (with a window: in the
+// error box, and no main window opens).
+TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
+    const std::string word = UniqueWord("DevudoRola");
+    TInstallerPackage installer;
+    installer.Title = "Rola " + word;
+    installer.MasterRoot = word;
+    installer.Files.push_back(PackageFile("app.txt", 0, "rola"));
+    TUninstallerPackage uninstaller;
+    uninstaller.Title = "Rola " + word;
+    TInstallerPackage licensed = installer;
+    licensed.Licence = std::string(2000, 'L') + word;
+    std::string brokenLicence = InstallerPackageBytes(licensed);
+    const std::string licenceBlob = CompressString(licensed.Licence);
+    brokenLicence[brokenLicence.find(licenceBlob) + licenceBlob.size() - 1] ^= 0x5A;
+    struct Cleanup {
+        std::string title;
+        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
+    } cleanup{installer.Title};
+
+    const int kWindow = 0;  // exit code after the main window is closed
+    struct Case {
+        const char* name;
+        std::string package;   // appended with its trailer; empty: nothing appended
+        int32_t trailerLength;  // not 0: a bare trailer naming this many bytes
+        int silentCode;
+        std::string said;  // on the streams or in the error box
+        bool damaged;
+    } cases[] = {
+        {"no trailer", "", 0, 2, "Brak pakietu", false},
+        {"installer", InstallerPackageBytes(installer), 0, 0, "", false},
+        {"uninstaller", UninstallerPackageBytes(uninstaller), 0, 0, "", false},
+        {"trailer naming bytes the file does not hold", "", 100000, 1, "Uszkodzony pakiet: końcówka pliku", true},
+        {"head cut short", Int32Bytes(1) + Int32Bytes(50) + "ab", 0, 1, PackageFieldMessage(field::Title), true},
+        {"licence that does not inflate", brokenLicence, 0, 1, PackageFieldMessage(field::Licence), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir folder;
+        const std::string path = folder / "program.exe";
+        MakeProgramCopy(path, c.package);
+        if (c.trailerLength != 0) {
+            FileStream f(path, FileStream::Access::ReadWrite);
+            TPayloadTrailer trailer;
+            trailer.Init();
+            trailer.PackageStart = static_cast<int32_t>(f.Size());
+            trailer.PackageLength = c.trailerLength;
+            const TrailerBytes bytes = trailer.ToBytes();
+            f.Seek(f.Size());
+            f.Write(bytes.data(), bytes.size());
+        }
+
+        DWORD code = 0;
+        const std::string output =
+            RunCaptured("\"" + path + "\" /S /D=" + folder.Path() + "Cel", code, 30000);
+        EXPECT_EQ(code, static_cast<DWORD>(c.silentCode)) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+
+        ChildProcess window(path, "");
+        if (c.damaged) {
+            HWND box = WaitForTopWindow(window.Id(), "#32770", 20000);
+            EXPECT_NE(box, nullptr) << "no error box";
+            EXPECT_EQ(FindTopWindow(window.Id(), "TForm1"), nullptr);
+            if (box == nullptr) continue;
+            EXPECT_NE(MessageBoxText(box).find(c.said), std::string::npos) << MessageBoxText(box);
+            PressMessageBoxOk(box);
+            EXPECT_EQ(window.WaitForExit(20000), 1u);
+        } else {
+            HWND form = WaitForTopWindow(window.Id(), "TForm1", 20000);
+            EXPECT_NE(form, nullptr) << "no main window";
+            EXPECT_EQ(FindTopWindow(window.Id(), "#32770"), nullptr);
+            if (form == nullptr) continue;
+            PostMessageA(form, WM_CLOSE, 0, 0);
+            EXPECT_EQ(window.WaitForExit(20000), static_cast<DWORD>(kWindow));
+        }
+    }
 }
 
 }  // namespace
