@@ -73,7 +73,7 @@ void RequireOutputFolder(const std::string& outputPath) {
 void CheckStoredFileNames(const std::vector<TFileEntry>& files) {
     // Windows sees names that differ only in letter case as one: the later
     // file would replace the earlier one in the installation folder. Sorted,
-    // such names stand side by side, in list order (a stable sort).
+    // such names stand side by side, in list order (the index breaks ties).
     std::vector<std::pair<std::string, size_t>> upper;
     upper.reserve(files.size());
     for (const TFileEntry& file : files) {
@@ -86,8 +86,7 @@ void CheckStoredFileNames(const std::vector<TFileEntry>& files) {
         if (upper.back().first == "DEINST.EXE")
             throw EPackageError("Nazwa pliku „" + name + "” (" + file.Path + ") należy do deinstalatora");
     }
-    std::stable_sort(upper.begin(), upper.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(upper.begin(), upper.end());
     for (size_t i = 1; i < upper.size(); ++i) {
         if (upper[i - 1].first == upper[i].first) {
             throw EPackageError("Dwa pliki z listy dostałyby w folderze instalacji tę samą nazwę: „" +
