@@ -185,8 +185,11 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
     installer.Title = "Rola " + word;
     installer.MasterRoot = word;
     installer.Files.push_back(PackageFile("app.txt", 0, "rola"));
+    // A title of its own: the installer's registration names the folder it
+    // installed into, and an uninstaller of that title run from elsewhere
+    // would refuse.
     TUninstallerPackage uninstaller;
-    uninstaller.Title = "Rola " + word;
+    uninstaller.Title = "Rola " + word + " D";
     TInstallerPackage licensed = installer;
     licensed.Licence = std::string(2000, 'L') + word;
     std::string brokenLicence = InstallerPackageBytes(licensed);
@@ -195,7 +198,7 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
     struct Cleanup {
         std::string title;
         ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
-    } cleanup{installer.Title};
+    } cleanup{installer.Title}, uninstallerCleanup{uninstaller.Title};
 
     const int kWindow = 0;  // exit code after the main window is closed
     struct Case {
