@@ -124,4 +124,13 @@ ScratchDrive::~ScratchDrive() {
         RunHostProgram("/bin/rm -f " + hostDrive_, [&] { return GetDriveTypeA(Root().c_str()) == DRIVE_NO_ROOT_DIR; });
 }
 
+InFolder::InFolder(const std::string& folder) {
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    saved_ = saved;
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+InFolder::~InFolder() { SetCurrentDirectoryA(saved_.c_str()); }
+
 }  // namespace devudo::test

@@ -64,4 +64,16 @@ private:
     char letter_ = 0;
 };
 
+// This process's current folder set to folder while the object lives.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::string saved_;
+};
+
 }  // namespace devudo::test

@@ -100,21 +100,6 @@ Streams StreamsOf(const ScratchDir& base, Call call) {
     return {ReadAll(outPath), ReadAll(errPath)};
 }
 
-// The current folder of this process set for a while.
-class InFolder {
-public:
-    explicit InFolder(const std::string& folder) {
-        char saved[MAX_PATH] = {};
-        GetCurrentDirectoryA(MAX_PATH, saved);
-        saved_ = saved;
-        SetCurrentDirectoryA(folder.c_str());
-    }
-    ~InFolder() { SetCurrentDirectoryA(saved_.c_str()); }
-
-private:
-    std::string saved_;
-};
-
 int Relaunch(const std::string& program, const std::string& arguments) {
     int exitCode = -1;
     EXPECT_TRUE(RunElevatedIfNeeded(ReadStartUpState(program, Quoted(program) + " " + arguments), exitCode));

@@ -18,21 +18,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The current folder of this process set for a while.
-class InFolder {
-public:
-    explicit InFolder(const std::string& folder) {
-        char saved[MAX_PATH] = {};
-        GetCurrentDirectoryA(MAX_PATH, saved);
-        saved_ = saved;
-        SetCurrentDirectoryA(folder.c_str());
-    }
-    ~InFolder() { SetCurrentDirectoryA(saved_.c_str()); }
-
-private:
-    std::string saved_;
-};
-
 TEST(WorkingFolder, FileCommandsTakeRelativePathsFromTheGivenFolder) {
     ScratchDir base;
     const std::string here = base / "start";
