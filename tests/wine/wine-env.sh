@@ -24,7 +24,9 @@ case "$state" in /*) ;; *) state="$PWD/$state" ;; esac
 export HOME="$state/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d${DEVUDO_EXTRA_DLLOVERRIDES:+;$DEVUDO_EXTRA_DLLOVERRIDES}"
+# No debugger: a program that crashes ends at once with its exception's code
+# instead of waiting for the test's timeout in a debugger.
+export WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;mscoree=d;mshtml=d${DEVUDO_EXTRA_DLLOVERRIDES:+;$DEVUDO_EXTRA_DLLOVERRIDES}"
 # Code page 1250 for Wine; set per command so this shell does not try the locale.
 W="env LC_ALL=pl_PL.UTF-8"
 
@@ -152,8 +154,21 @@ start)
 run)
     set_arch "${3:?arch}"; shift 3
     with_lock
-    # ctest applies its own per-test timeout.
-    exec $W "$WINELOADER" "$@"
+    # ctest applies its own per-test timeout. A Windows program's own fault
+    # ends it with an exception code; a signal that kills the loader is
+    # Wine's own crash (seen once at a test program's end, after every test
+    # passed), so the program is run once more, saying so.
+    $W "$WINELOADER" "$@" <&0 &
+    child=$!
+    trap 'kill "$child" 2>/dev/null' TERM INT
+    status=0
+    wait "$child" || status=$?
+    trap - TERM INT
+    if [ "$status" -eq $((128 + 11)) ]; then
+        echo "wine-env: Wine's loader died of SIGSEGV; the program runs again" >&2
+        exec $W "$WINELOADER" "$@"
+    fi
+    exit "$status"
     ;;
 exec)
     set_arch "${3:?arch}"; shift 3
