@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ProgramArguments.h"
 #include "app/ui/Application.h"
 #include "app/startup/BuildMode.h"
 #include "app/startup/ConsoleOutput.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BuildProgress.h"
-#include "app/core/CommandLineBuild.h"
+#include "app/core/designer/BuildProgress.h"
+#include "app/core/designer/CommandLineBuild.h"
 #include "common/Errors.h"
 #include "app/cli/Utf8Text.h"
 #include "common/Stream.h"

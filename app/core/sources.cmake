@@ -1,15 +1,17 @@
-# The portable halves of the roles: uninstall record, line grammars, definition sets, assembly.
+# The portable halves of the roles, one folder per role: the designer's sets
+# and assembly, start-up's arguments, the installer's line grammars, the
+# uninstaller's record; run/ holds what both runs share.
 set(DEVUDO_APP_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/BuildProgress.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BuildTally.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommandLineBuild.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommandLineFields.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DefinitionSet.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DesignerNames.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ElevationRelaunch.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/InstallerAssembly.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ProgramArguments.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RegistryLine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RegistryOwnership.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UninstallRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/BuildProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/BuildTally.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/CommandLineBuild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installer/CommandLineFields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/DefinitionSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/DesignerNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup/ElevationRelaunch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/InstallerAssembly.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup/ProgramArguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installer/RegistryLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uninstaller/RegistryOwnership.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uninstaller/UninstallRecord.cpp
 )

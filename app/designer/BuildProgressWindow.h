@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/core/BuildTally.h"
+#include "app/core/designer/BuildTally.h"
 #include "app/ui/Window.h"
 
 namespace devudo {

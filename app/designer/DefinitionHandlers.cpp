@@ -1,8 +1,8 @@
 // Definition sets in the designer: the definition moves between the controls
 // and the set files through a TDefinition, member by member.
 #include "app/Unit1.h"
-#include "app/core/DefinitionSet.h"
-#include "app/core/DesignerNames.h"
+#include "app/core/designer/DefinitionSet.h"
+#include "app/core/designer/DesignerNames.h"
 #include "common/Blob.h"
 #include "dialogs/mojeDialog.h"
 #include "shell/FileDialogs.h"

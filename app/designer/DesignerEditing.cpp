@@ -1,7 +1,7 @@
 // The designer's editing handlers: the banner title, the banner picture, the
 // licence path, the file list and the registry grid.
 #include "app/Unit1.h"
-#include "app/core/DesignerNames.h"
+#include "app/core/designer/DesignerNames.h"
 #include "common/Blob.h"
 #include "shell/FileDialogs.h"
 

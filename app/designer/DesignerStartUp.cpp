@@ -1,7 +1,7 @@
 // The designer's part of start-up: the association button, then a definition
 // set named on the command line.
 #include "app/Unit1.h"
-#include "app/core/DesignerNames.h"
+#include "app/core/designer/DesignerNames.h"
 #include "common/Stream.h"
 
 namespace devudo {

@@ -1,11 +1,11 @@
 // "Utwórz instalkę": the designer's definition built into an installer, a copy
-// of this program with the package appended (see app/core/InstallerAssembly.h).
+// of this program with the package appended (see app/core/designer/InstallerAssembly.h).
 // The packing runs on a thread of its own under the progress window, so the
 // designer is not frozen however large the files; "Anuluj" stops it.
 #include "app/Unit1.h"
-#include "app/core/BuildTally.h"
-#include "app/core/DesignerNames.h"
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/BuildTally.h"
+#include "app/core/designer/DesignerNames.h"
+#include "app/core/designer/InstallerAssembly.h"
 #include "app/designer/BuildProgressWindow.h"
 #include "common/FileSystem.h"
 #include "common/Stream.h"

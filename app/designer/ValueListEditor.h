@@ -25,7 +25,7 @@
 #include "app/ui/ControlHook.h"
 #include "app/ui/Controls.h"
 #include "app/ui/Window.h"
-#include "app/core/Definition.h"
+#include "app/core/designer/Definition.h"
 
 namespace devudo {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/installer/CommandExecution.h"
+#include "app/run/CommandExecution.h"
 #include "app/installer/RegistryEntryWriter.h"
-#include "app/core/CommandLineFields.h"
+#include "app/core/installer/CommandLineFields.h"
 #include "container/PackageNames.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Stream.h"

@@ -11,8 +11,8 @@
 #include <exception>
 #include <string>
 
-#include "app/core/RegistryOwnership.h"
-#include "app/core/StepOutcome.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
+#include "app/core/run/StepOutcome.h"
 
 namespace devudo {
 

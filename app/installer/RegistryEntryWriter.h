@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/RegistryLine.h"
-#include "app/core/RegistryOwnership.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/installer/RegistryLine.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "shell/Registry.h"
 
 namespace devudo {
-
-HKEY RegistryRootKey(TRegistryRoot root);
 
 // The registry access shared by all lines of one list: the root in force
 // (HKEY_CURRENT_USER until a line names another) and what counts as created by

@@ -1,8 +1,8 @@
-#include "app/installer/CommandExecution.h"
+#include "app/run/CommandExecution.h"
 
 #include <windows.h>
 
-#include "app/core/CommandLineFields.h"
+#include "app/core/installer/CommandLineFields.h"
 #include "common/TextUtils.h"
 #include "shell/ShellRun.h"
 #include "shell/WinHandles.h"

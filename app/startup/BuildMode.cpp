@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "app/startup/ConsoleOutput.h"
-#include "app/core/BuildProgress.h"
-#include "app/core/CommandLineBuild.h"
-#include "app/core/ProgramArguments.h"
+#include "app/core/designer/BuildProgress.h"
+#include "app/core/designer/CommandLineBuild.h"
+#include "app/core/startup/ProgramArguments.h"
 #include "common/TextUtils.h"
 
 namespace devudo {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/core/ElevationRelaunch.h"
+#include "app/core/startup/ElevationRelaunch.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {

@@ -1,7 +1,7 @@
 #include "app/startup/Elevation.h"
 
-#include "app/core/ElevationRelaunch.h"
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ElevationRelaunch.h"
+#include "app/core/startup/ProgramArguments.h"
 #include "app/installer/InstallFolder.h"
 #include "app/startup/ConsoleOutput.h"
 #include "app/startup/OutputChannel.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/core/ElevationRelaunch.h"
+#include "app/core/startup/ElevationRelaunch.h"
 #include "app/startup/ConsoleOutput.h"
 #include "common/Errors.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/ElevationRelaunch.h"
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ElevationRelaunch.h"
+#include "app/core/startup/ProgramArguments.h"
 #include "container/AppendedPackage.h"
 
 namespace devudo {

@@ -1,6 +1,6 @@
 #include "app/uninstaller/RegistryRemoval.h"
 
-#include "app/installer/RegistryEntryWriter.h"
+#include "app/run/RegistryRootKey.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {

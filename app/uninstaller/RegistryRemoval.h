@@ -1,6 +1,6 @@
 #pragma once
 // Removing one entry of the uninstall record's registry section.
-#include "app/core/RegistryOwnership.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
 #include "shell/Registry.h"
 
 namespace devudo {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/installer/CommandExecution.h"
+#include "app/run/CommandExecution.h"
 #include "app/uninstaller/ProgramRemoval.h"
 #include "app/uninstaller/RegistryRemoval.h"
-#include "app/core/RegistryOwnership.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Stream.h"

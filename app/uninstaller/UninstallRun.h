@@ -7,7 +7,7 @@
 // through IUninstallUi, which the uninstaller page implements.
 #include <string>
 
-#include "app/core/StepOutcome.h"
+#include "app/core/run/StepOutcome.h"
 
 namespace devudo {
 

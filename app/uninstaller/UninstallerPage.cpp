@@ -7,7 +7,7 @@
 #include "app/ui/Application.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/Unit1.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "dialogs/mojeDialog.h"
 
 namespace devudo {

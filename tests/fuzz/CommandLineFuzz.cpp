@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CommandLineFields.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/installer/CommandLineFields.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "common/TextUtils.h"
 #include "fuzz/FuzzCheck.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 #include "common/Blob.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"

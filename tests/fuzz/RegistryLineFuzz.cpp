@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/RegistryLine.h"
-#include "app/core/RegistryOwnership.h"
+#include "app/core/installer/RegistryLine.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"
 #include "fuzz/FuzzCheck.h"

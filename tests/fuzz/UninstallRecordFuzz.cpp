@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/RegistryOwnership.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "common/AnsiCase.h"
 #include "fuzz/FuzzCheck.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/BuildProgress.h"
+#include "app/core/designer/BuildProgress.h"
 
 namespace devudo {
 

@@ -1,4 +1,4 @@
-#include "app/core/BuildTally.h"
+#include "app/core/designer/BuildTally.h"
 
 #include <algorithm>
 #include <climits>

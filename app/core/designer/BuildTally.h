@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/InstallerAssembly.h"
 
 namespace devudo {
 

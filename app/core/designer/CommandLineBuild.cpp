@@ -1,9 +1,9 @@
-#include "app/core/CommandLineBuild.h"
+#include "app/core/designer/CommandLineBuild.h"
 
 #include <vector>
 
-#include "app/core/DefinitionSet.h"
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/DefinitionSet.h"
+#include "app/core/designer/InstallerAssembly.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/core/Definition.h"
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/Definition.h"
+#include "app/core/designer/InstallerAssembly.h"
 
 namespace devudo {
 

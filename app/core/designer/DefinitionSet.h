@@ -24,7 +24,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/Definition.h"
+#include "app/core/designer/Definition.h"
 
 namespace devudo {
 

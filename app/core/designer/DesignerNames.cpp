@@ -1,4 +1,4 @@
-#include "app/core/DesignerNames.h"
+#include "app/core/designer/DesignerNames.h"
 
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"

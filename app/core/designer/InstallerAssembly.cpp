@@ -1,11 +1,11 @@
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/InstallerAssembly.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "app/core/DesignerNames.h"
+#include "app/core/designer/DesignerNames.h"
 #include "common/AnsiCase.h"
 #include "common/BitmapCheck.h"
 #include "common/Blob.h"

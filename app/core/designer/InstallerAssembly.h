@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/Definition.h"
+#include "app/core/designer/Definition.h"
 #include "common/Errors.h"
 #include "container/PackageWriter.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/CommandLineFields.h"
+#include "app/core/installer/CommandLineFields.h"
 
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"

@@ -1,4 +1,4 @@
-#include "app/core/RegistryLine.h"
+#include "app/core/installer/RegistryLine.h"
 
 #include "common/TextUtils.h"
 

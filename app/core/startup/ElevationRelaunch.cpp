@@ -1,8 +1,8 @@
-#include "app/core/ElevationRelaunch.h"
+#include "app/core/startup/ElevationRelaunch.h"
 
 #include <cstring>
 
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ProgramArguments.h"
 #include "common/TextUtils.h"
 
 namespace devudo {

@@ -1,4 +1,4 @@
-#include "app/core/RegistryOwnership.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
 
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"

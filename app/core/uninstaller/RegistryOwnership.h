@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/RegistryLine.h"
+#include "app/core/installer/RegistryLine.h"
 
 namespace devudo {
 

@@ -1,6 +1,6 @@
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 
-#include "app/core/RegistryOwnership.h"
+#include "app/core/uninstaller/RegistryOwnership.h"
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
 #include "container/Package.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 #include "container/Package.h"
 #include "support/DesignerTestSupport.h"
 #include "support/InstallTestSupport.h"

@@ -1,7 +1,7 @@
 // Definition sets through the designer's handlers: "Zapisz definicje",
 // "Wczytaj definicje", "Dołącz następne", the registry list of the Rejestr
 // page and the opening of a ".lc" file named on the command line. The member
-// formats themselves are the core's (tests/app/core/DefinitionSetTest.cpp); here
+// formats themselves are the core's (tests/app/core/designer/DefinitionSetTest.cpp); here
 // the fields travel between the real controls and the files.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"

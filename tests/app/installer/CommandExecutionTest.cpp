@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/installer/CommandExecution.h"
+#include "app/run/CommandExecution.h"
 #include "common/TextUtils.h"
 #include "shell/SpecialFolders.h"
 #include "support/ShellTestSupport.h"

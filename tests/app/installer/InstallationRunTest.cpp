@@ -13,7 +13,7 @@
 
 #include "app/installer/InstallationRun.h"
 #include "app/uninstaller/UninstallRun.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
 #include "container/Payload.h"

@@ -9,7 +9,7 @@
 #include <shlobj.h>
 
 #include "app/ControlIds.h"
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "common/TextUtils.h"
 #include "shell/SpecialFolders.h"
 #include "support/InstallTestSupport.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/ElevationRelaunch.h"
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ElevationRelaunch.h"
+#include "app/core/startup/ProgramArguments.h"
 #include "app/startup/Elevation.h"
 #include "app/startup/StartUpState.h"
 #include "common/Blob.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 #include "app/ui/ResourceIds.h"
 #include "common/Blob.h"
 #include "support/InstallTestSupport.h"

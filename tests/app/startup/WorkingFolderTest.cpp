@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/installer/CommandExecution.h"
+#include "app/run/CommandExecution.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "app/core/BuildTally.h"
+#include "app/core/designer/BuildTally.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/InstallerAssembly.h"
 #include "support/PeBytes.h"
 #include "support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/CommandLineBuild.h"
+#include "app/core/designer/CommandLineBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 #include "common/Errors.h"
 #include "support/PeBytes.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "app/core/DefinitionSet.h"
+#include "app/core/designer/DefinitionSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/DesignerNames.h"
+#include "app/core/designer/DesignerNames.h"
 
 #include <gtest/gtest.h>
 

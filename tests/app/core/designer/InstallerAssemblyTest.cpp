@@ -1,4 +1,4 @@
-#include "app/core/InstallerAssembly.h"
+#include "app/core/designer/InstallerAssembly.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "support/ByteBuilder.h"
 #include "support/PeBytes.h"
-#include "app/core/BuildProgress.h"
+#include "app/core/designer/BuildProgress.h"
 #include "support/TestFiles.h"
 #include "common/Errors.h"
 #include "common/Stream.h"

@@ -1,4 +1,4 @@
-#include "app/core/ElevationRelaunch.h"
+#include "app/core/startup/ElevationRelaunch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ProgramArguments.h"
 
 namespace devudo {
 namespace {

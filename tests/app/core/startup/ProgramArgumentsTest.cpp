@@ -1,4 +1,4 @@
-#include "app/core/ProgramArguments.h"
+#include "app/core/startup/ProgramArguments.h"
 
 #include <gtest/gtest.h>
 

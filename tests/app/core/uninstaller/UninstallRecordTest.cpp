@@ -1,4 +1,4 @@
-#include "app/core/UninstallRecord.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 
 #include <gtest/gtest.h>
 
