@@ -1,6 +1,6 @@
 // Definition sets in the designer: the definition moves between the controls
 // and the set files through a TDefinition, member by member.
-#include "app/Unit1.h"
+#include "app/designer/DesignerPages.h"
 #include "app/core/designer/DefinitionSet.h"
 #include "app/core/designer/DesignerNames.h"
 #include "common/Blob.h"
@@ -17,7 +17,7 @@ const char* const kSaveAsTitle = "Zapisz jako";
 
 }  // namespace
 
-TDefinition TForm1::DefinitionFromControls() {
+TDefinition TDesignerPages::DefinitionFromControls() {
     // An open cell editor belongs to the grid's rows.
     RegistryGrid->EndEdit(true);
     TDefinition definition;
@@ -34,8 +34,8 @@ TDefinition TForm1::DefinitionFromControls() {
     return definition;
 }
 
-void TForm1::DefinitionToControls(const TDefinition& definition) {
-    // Setting the title runs ETytulChange, so the strip follows.
+void TDesignerPages::DefinitionToControls(const TDefinition& definition) {
+    // Setting the title runs ShowTitleOnBanner, so the strip follows.
     SetControlText(ETytul, definition.Title);
     SetControlText(EBaner, definition.BannerPath);
     SetControlText(ELic, definition.LicencePath);
@@ -48,11 +48,11 @@ void TForm1::DefinitionToControls(const TDefinition& definition) {
     SetControlText(MemoDeinst, definition.UninstallCommands);
 }
 
-void TForm1::LoadDefinition(const std::string& path) {
+void TDesignerPages::LoadDefinition(const std::string& path) {
     TDefinition definition = DefinitionFromControls();
     try {
         LoadDefinitionSet(path, definition,
-                          [this](const std::string& bannerPath) { Panel1->LoadPicture(FileToString(bannerPath)); });
+                          [this](const std::string& bannerPath) { frame_.LoadBannerPicture(FileToString(bannerPath)); });
     } catch (...) {
         // The members read before the failure stay in the window.
         DefinitionToControls(definition);
@@ -61,19 +61,19 @@ void TForm1::LoadDefinition(const std::string& path) {
     DefinitionToControls(definition);
 }
 
-void TForm1::SBLoadClick() {
+void TDesignerPages::OpenDefinition() {
     std::string path = AskOpenFileName(kDefinitionFilter, "", kChooseFileTitle);
     if (!path.empty()) LoadDefinition(path);
 }
 
-void TForm1::SBSaveClick() {
+void TDesignerPages::SaveDefinition() {
     std::string path =
-        AskSaveFileName(kDefinitionFilter, ProposedFileName(ExePath(), GetControlText(ETytul), ".fs"), kSaveAsTitle);
+        AskSaveFileName(kDefinitionFilter, ProposedFileName(frame_.ExePath(), GetControlText(ETytul), ".fs"), kSaveAsTitle);
     if (path.empty()) return;
     SaveDefinitionSet(path, DefinitionFromControls());
 }
 
-void TForm1::SBLoadAddClick() {
+void TDesignerPages::AddDefinition() {
     std::string path = AskOpenFileName(kDefinitionFilter, "", kChooseFileTitle);
     if (path.empty()) return;
     TDefinition definition = DefinitionFromControls();
@@ -86,9 +86,9 @@ void TForm1::SBLoadAddClick() {
     DefinitionToControls(definition);
 }
 
-void TForm1::SBWczytajRGClick() {
+void TDesignerPages::OpenRegistryList() {
     std::string path = AskOpenFileName(
-        kRegistryListFilter, ProposedFileName(ExePath(), GetControlText(ETytul), ".rg"), kChooseFileTitle);
+        kRegistryListFilter, ProposedFileName(frame_.ExePath(), GetControlText(ETytul), ".rg"), kChooseFileTitle);
     if (path.empty()) return;
     TDefinition definition;
     definition.RegistryRows = RegistryGrid->Rows();

@@ -1,12 +1,12 @@
-// The designer's pages inside Panel0: a page control with six pages, their
-// controls, captions, hints and handlers.
+// The designer's pages inside Panel0: the page control, the six pages'
+// controls, captions and hints, and the connection of their handlers.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 
 #include "app/ControlIds.h"
-#include "app/Unit1.h"
+#include "app/designer/DesignerPages.h"
 #include "app/ui/Dpi.h"
 #include "common/Errors.h"
 #include "shell/WinHandles.h"
@@ -57,11 +57,13 @@ HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD 
 
 }  // namespace
 
-void TForm1::CreateDesignerPages() {
-    HFONT font = FormFont();
+TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
+    Panel0 = frame_.CreatePage(IDC_PANEL0);
+    HFONT font = frame_.FormFont();
     PageControl1 = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, Scaled(4),
-                                   Scaled(4), Scaled(kPageWidth - 8), Scaled(kPageHeight - 8), Panel0->Handle(),
+                                   Scaled(4), Scaled(TPageFrame::kPageWidth - 8),
+                                   Scaled(TPageFrame::kPageHeight - 8), Panel0->Handle(),
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGECONTROL1)),
                                    GetModuleHandleA(nullptr), nullptr);
     if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
@@ -76,9 +78,8 @@ void TForm1::CreateDesignerPages() {
     GetClientRect(PageControl1, &area);
     SendMessageA(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     auto makePage = [&](int id) {
-        return std::make_unique<TPanel>(
-            *this, PageControl1, id,
-            ScreenPlace{area.left, area.top, area.right - area.left, area.bottom - area.top});
+        return frame_.CreatePanel(PageControl1, id,
+                                  ScreenPlace{area.left, area.top, area.right - area.left, area.bottom - area.top});
     };
     TSStart = makePage(IDC_TSSTART);
     TSLic = makePage(IDC_TSLIC);
@@ -87,46 +88,48 @@ void TForm1::CreateDesignerPages() {
     TSKomend = makePage(IDC_TSKOMEND);
     TSEnd = makePage(IDC_TSEND);
 
-    CreateDesignerStartPage();
-    CreateDesignerLicencePage();
-    CreateDesignerFilesPage();
-    CreateDesignerRegistryPage();
-    CreateDesignerCommandsPage();
-    CreateDesignerEndPage();
-    ConnectDesignerHandlers();
+    CreateStartPage();
+    CreateLicencePage();
+    CreateFilesPage();
+    CreateRegistryPage();
+    CreateCommandsPage();
+    CreateEndPage();
+    ConnectHandlers();
     ShowDesignerPage(0);
 }
 
-void TForm1::CreateDesignerStartPage() {
+TDesignerPages::~TDesignerPages() = default;
+
+void TDesignerPages::CreateStartPage() {
     HWND page = TSStart->Handle();
-    HFONT font = FormFont();
+    HFONT font = frame_.FormFont();
     SBLoad = CreateButton(page, IDC_SBLOAD, "Wczytaj definicje", {12, 12, 121, 25}, font);
-    AddHint(SBLoad, "Otwórz ...");
+    frame_.AddHint(SBLoad, "Otwórz ...");
     SBLoadAdd = CreateButton(page, IDC_SBLOADADD, "Dołącz następne", {141, 12, 121, 25}, font);
-    AddHint(SBLoadAdd, "Pliki i wpisy do rejestru");
+    frame_.AddHint(SBLoadAdd, "Pliki i wpisy do rejestru");
     SBAssoc = CreateSpeedButton(page, IDC_SBASSOC, "><", {472, 12, 23, 22}, font);
-    AddHint(SBAssoc, "Skojarz pliki .LC z programem");
+    frame_.AddHint(SBAssoc, "Skojarz pliki .LC z programem");
     CreateLabel(page, IDC_LTYTULCAPTION, "Tytuł", 12, 64, font);
     ETytul = CreateEdit(page, IDC_ETYTUL, {76, 60, 393, 21}, font);
     SetControlText(ETytul, "Tarvelo Vostrel");
     CreateLabel(page, IDC_LBANERCAPTION, "Baner", 12, 96, font);
     EBaner = CreateEdit(page, IDC_EBANER, {76, 92, 393, 21}, font, ES_READONLY);
     SBBaner = CreateSpeedButton(page, IDC_SBBANER, "---", {472, 91, 23, 22}, font);
-    AddHint(SBBaner, "Wskaż baner ...");
+    frame_.AddHint(SBBaner, "Wskaż baner ...");
 }
 
-void TForm1::CreateDesignerLicencePage() {
+void TDesignerPages::CreateLicencePage() {
     HWND page = TSLic->Handle();
-    HFONT font = FormFont();
+    HFONT font = frame_.FormFont();
     CreateLabel(page, IDC_LLICCAPTION, "Licencja", 12, 20, font);
     ELic = CreateEdit(page, IDC_ELIC, {76, 16, 393, 21}, font, ES_READONLY);
     SBLic = CreateSpeedButton(page, IDC_SBLIC, "---", {472, 15, 23, 22}, font);
-    AddHint(SBLic, "Wskaż plik licencji ...");
+    frame_.AddHint(SBLic, "Wskaż plik licencji ...");
 }
 
-void TForm1::CreateDesignerFilesPage() {
+void TDesignerPages::CreateFilesPage() {
     HWND page = TSFiles->Handle();
-    HFONT font = FormFont();
+    HFONT font = frame_.FormFont();
     CreateLabel(page, IDC_LFILESCAPTION,
                 "Pliki\r\n- pierwszy plik do skrótu na pulpit\r\n- pliki zaznaczone do menu Start", 12, 6, font);
     // The two edits line up behind the wider of their captions.
@@ -147,14 +150,14 @@ void TForm1::CreateDesignerFilesPage() {
                                                font);
     LBFiles = FileList->List();
     SBAddFile = CreateSpeedButton(page, IDC_SBADDFILE, "---", {472, 54, 23, 22}, font);
-    AddHint(SBAddFile, "Dodaj plik ...");
+    frame_.AddHint(SBAddFile, "Dodaj plik ...");
 }
 
 // The second line of the caption is longer than the page is wide: the label
 // wraps it, and the grid starts below it.
-void TForm1::CreateDesignerRegistryPage() {
+void TDesignerPages::CreateRegistryPage() {
     HWND page = TSrg->Handle();
-    HFONT font = FormFont();
+    HFONT font = frame_.FormFont();
     HWND rgCaption = CreateWrappedLabel(page, IDC_LRGCAPTION,
                        "Wpisy do rejestru, gdzie:\r\n"
                        "<root> = <ProgramFiles>\\[MasterRoot]\\     przy czym  (<ProgramFiles> jest ustalane przy "
@@ -176,15 +179,15 @@ void TForm1::CreateDesignerRegistryPage() {
     const int buttonLeft = Scaled(12) + gridWidth + Scaled(4);
     SBWczytajRG = CreateSpeedButtonInPixels(page, IDC_SBWCZYTAJRG, "---",
                                             ScreenPlace{buttonLeft, gridTop, Scaled(23), Scaled(22)}, font);
-    AddHint(SBWczytajRG, "Otwórz spis wpisów rejestru ...");
+    frame_.AddHint(SBWczytajRG, "Otwórz spis wpisów rejestru ...");
     SBClearRG = CreateSpeedButtonInPixels(page, IDC_SBCLEARRG, "X",
                                           ScreenPlace{buttonLeft, gridTop + Scaled(26), Scaled(23), Scaled(22)}, font);
-    AddHint(SBClearRG, "Wyczyść");
+    frame_.AddHint(SBClearRG, "Wyczyść");
 }
 
-void TForm1::CreateDesignerCommandsPage() {
+void TDesignerPages::CreateCommandsPage() {
     HWND page = TSKomend->Handle();
-    HFONT font = FormFont();
+    HFONT font = frame_.FormFont();
     CreateLabel(page, IDC_LKOMENDCAPTION,
                 "Komendy do uruchomienia (wg kolejności wpisów):\r\n"
                 "komenda | plik | \"parametr\" \"parametr\"\r\n"
@@ -195,37 +198,37 @@ void TForm1::CreateDesignerCommandsPage() {
     MemoDeinst = CreateCommandMemo(page, IDC_MEMODEINST, {12, 142, 483, 54}, font, 0);
 }
 
-void TForm1::CreateDesignerEndPage() {
+void TDesignerPages::CreateEndPage() {
     HWND page = TSEnd->Handle();
-    HFONT font = FormFont();
+    HFONT font = frame_.FormFont();
     SBSave = CreateButton(page, IDC_SBSAVE, "Zapisz definicje", {12, 16, 121, 25}, font);
-    AddHint(SBSave, "Zapisz ...");
+    frame_.AddHint(SBSave, "Zapisz ...");
     SBSaveToPayload = CreateButton(page, IDC_SBSAVETOPAYLOAD, "Utwórz instalkę", {12, 52, 121, 25}, font);
-    AddHint(SBSaveToPayload, "Utwórz instalkę ...");
+    frame_.AddHint(SBSaveToPayload, "Utwórz instalkę ...");
 }
 
-void TForm1::ConnectDesignerHandlers() {
-    OnNotify(PageControl1, TCN_SELCHANGE, [this](NMHDR*) -> LRESULT {
+void TDesignerPages::ConnectHandlers() {
+    frame_.OnNotify(PageControl1, TCN_SELCHANGE, [this](NMHDR*) -> LRESULT {
         ShowDesignerPage(static_cast<int>(SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0)));
         return 0;
     });
-    OnCommand(ETytul, EN_CHANGE, [this] { ETytulChange(); });
-    OnClick(SBLoad, [this] { SBLoadClick(); });
-    OnClick(SBLoadAdd, [this] { SBLoadAddClick(); });
-    OnClick(SBAssoc, [this] { SBAssocClick(); });
-    OnClick(SBBaner, [this] { SBBanerClick(); });
-    OnClick(SBLic, [this] { SBLicClick(); });
-    OnClick(SBAddFile, [this] { SBAddFileClick(); });
-    OnClick(SBWczytajRG, [this] { SBWczytajRGClick(); });
-    OnClick(SBClearRG, [this] { SBClearRGClick(); });
-    OnClick(SBSave, [this] { SBSaveClick(); });
-    OnClick(SBSaveToPayload, [this] { SBSaveToPayloadClick(); });
-    FileList->OnDblClick = [this] { LBFilesDblClick(); };
-    FileList->OnKeyUp = [this](WORD key) { LBFilesKeyUp(key); };
-    FileList->OnDragDrop = [this](int target) { LBFilesDragDrop(target); };
+    frame_.OnCommand(ETytul, EN_CHANGE, [this] { ShowTitleOnBanner(); });
+    frame_.OnClick(SBLoad, [this] { OpenDefinition(); });
+    frame_.OnClick(SBLoadAdd, [this] { AddDefinition(); });
+    frame_.OnClick(SBAssoc, [this] { AssociateDefinitionFiles(); });
+    frame_.OnClick(SBBaner, [this] { ChooseBanner(); });
+    frame_.OnClick(SBLic, [this] { ChooseLicence(); });
+    frame_.OnClick(SBAddFile, [this] { AddFile(); });
+    frame_.OnClick(SBWczytajRG, [this] { OpenRegistryList(); });
+    frame_.OnClick(SBClearRG, [this] { ClearRegistryEntries(); });
+    frame_.OnClick(SBSave, [this] { SaveDefinition(); });
+    frame_.OnClick(SBSaveToPayload, [this] { BuildInstaller(); });
+    FileList->OnDblClick = [this] { ReplaceSelectedFile(); };
+    FileList->OnKeyUp = [this](WORD key) { DeleteSelectedFileOnKey(key); };
+    FileList->OnDragDrop = [this](int target) { MoveSelectedFileTo(target); };
 }
 
-void TForm1::ShowDesignerPage(int index) {
+void TDesignerPages::ShowDesignerPage(int index) {
     TPanel* pages[kPageCount] = {TSStart.get(), TSLic.get(), TSFiles.get(), TSrg.get(), TSKomend.get(), TSEnd.get()};
     if (index < 0 || index >= kPageCount) return;
     if (SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0) != index)

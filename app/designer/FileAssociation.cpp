@@ -1,5 +1,5 @@
 // Definition files (".lc") opened by this program from the shell.
-#include "app/Unit1.h"
+#include "app/designer/DesignerPages.h"
 #include "dialogs/mojeDialog.h"
 #include "shell/FileTypes.h"
 
@@ -12,15 +12,15 @@ const char* const kDefinitionFileDescription = "Plik definicji dla programu Tarv
 
 }  // namespace
 
-bool TForm1::DefinitionFilesAssociated() const {
+bool TDesignerPages::DefinitionFilesAssociated() const {
     // Exact comparison: another copy of the program, or this one moved, is
     // not the registered program.
-    return AssociatedProgram(kDefinitionFileExtension) == ExePath();
+    return AssociatedProgram(kDefinitionFileExtension) == frame_.ExePath();
 }
 
-void TForm1::SBAssocClick() {
+void TDesignerPages::AssociateDefinitionFiles() {
     if (!Confirm("Skojarzyć pliki .LC z programem ?")) return;
-    RegisterFileType(kDefinitionFileExtension, ExePath(), kDefinitionFileDescription);
+    RegisterFileType(kDefinitionFileExtension, frame_.ExePath(), kDefinitionFileDescription);
     ShowTimedNotice("Wykonano", 0.5);
     ShowWindow(SBAssoc, SW_HIDE);
 }

@@ -2,7 +2,7 @@
 // of this program with the package appended (see app/core/designer/InstallerAssembly.h).
 // The packing runs on a thread of its own under the progress window, so the
 // designer is not frozen however large the files; "Anuluj" stops it.
-#include "app/Unit1.h"
+#include "app/designer/DesignerPages.h"
 #include "app/core/designer/BuildTally.h"
 #include "app/core/designer/DesignerNames.h"
 #include "app/core/designer/InstallerAssembly.h"
@@ -31,14 +31,14 @@ bool CopyProgram(const std::string& program, const std::string& target) {
 
 }  // namespace
 
-void TForm1::SBSaveToPayloadClick() {
+void TDesignerPages::BuildInstaller() {
     std::string output = AskSaveFileName("Instalka (*.exe)|*.EXE",
-                                         ProposedFileName(ExePath(), GetControlText(ETytul), ".exe"), "Zapisz jako");
+                                         ProposedFileName(frame_.ExePath(), GetControlText(ETytul), ".exe"), "Zapisz jako");
     // The running program never writes over itself, by whichever name it is
     // chosen; that choice ends here silently.
-    if (output.empty() || IsProgramPath(output, ExePath()) || IsSameFile(output, ExePath())) return;
+    if (output.empty() || IsProgramPath(output, frame_.ExePath()) || IsSameFile(output, frame_.ExePath())) return;
     const TDefinition definition = DefinitionFromControls();
-    const std::string program = ExePath();
+    const std::string program = frame_.ExePath();
     // A copy that fails otherwise stops the build with an error naming the
     // output. The installer is made beside the output and replaces it only
     // when complete: any failure or a cancel leaves an older file as it was.
@@ -54,7 +54,7 @@ void TForm1::SBSaveToPayloadClick() {
     }
     TBuildTally tally;
     try {
-        TBuildProgressWindow::Run(Handle(), FormFont(), tally, [&] {
+        TBuildProgressWindow::Run(frame_.Handle(), frame_.FormFont(), tally, [&] {
             // The files' sizes are taken here too: a slow folder does not hold the window.
             tally.Watch(definition, options);
             AssembleInstaller(definition, program, output, options);

@@ -1,5 +1,6 @@
-// The installer wizard: the licence, configuration and progress pages, and the
-// progress page's side of the installation run (its log and cancel button).
+// The installer wizard's handlers: from the licence through the configuration
+// to the progress page, and the progress page's side of the installation run
+// (its log, its bar and its cancel button).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -8,7 +9,7 @@
 #include "app/installer/FolderBrowser.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/InstallationRun.h"
-#include "app/Unit1.h"
+#include "app/installer/InstallerPages.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "dialogs/mojeDialog.h"
@@ -22,95 +23,81 @@ const char* const kFinishCaption = "Zakończ";
 const char* const kInstallCaption = "Instaluj";
 // How often the wait for the package check shows its progress.
 constexpr DWORD kCheckPollMs = 50;
-
-// The progress page as the installation run sees it.
-class TWizardRunUi : public IInstallationUi {
-public:
-    explicit TWizardRunUi(TForm1& form) : form_(form) {}
-
-    void ClearLog() override { SetControlText(form_.memoInst, std::string()); }
-    void LogStep(const std::string& text, bool newLine) override { form_.LogStep(text, newLine); }
-    void ProcessMessages() override { Application().ProcessMessages(); }
-    bool CancelRequested() override { return form_.CancelRequested; }
-    void SetBusy(bool busy) override { Application().SetBusyCursor(busy); }
-
-    void FolderNotCreated(const std::string& path) override {
-        form_.PanelKonf->BringToFront();
-        SetFocus(form_.BOK2);
-        ShowError(FolderNotCreatedText(path));
-    }
-
-    void ShowFailure(const std::exception& error) override { Application().ShowException(error); }
-    void Progress(int64_t done, int64_t total) override { form_.ShowInstallProgress(done, total); }
-
-    void RunFinished(TInstallationEnd end) override {
-        // The package is read again from the start by a later run, if any.
-        if (end != TInstallationEnd::CancelledBeforePackage) form_.Payload.reset();
-        SetControlText(form_.BZak, kFinishCaption);
-    }
-
-private:
-    TForm1& form_;
-};
-
 // How far the log is scrolled down after each new line: the box has no
 // vertical scroll bar, and this keeps its newest lines in view.
 constexpr int kLogScrollLines = 10;
 
 }  // namespace
 
-void TForm1::ConnectInstallerHandlers() {
-    OnClick(CBLic, [this] { CBLicClick(); });
-    OnClick(BOK, [this] { BOKClick(); });
-    OnClick(BCancel, [this] { BCancelClick(); });
-    OnClick(BCancel2, [this] { BCancelClick(); });
-    OnClick(BWstecz2, [this] { BWstecz2Click(); });
-    OnClick(SpeedButton1, [this] { SpeedButton1Click(); });
-    OnClick(BOK2, [this] { BOK2Click(); });
-    OnClick(BZak, [this] { BZakClick(); });
-    OnClick(BOdinst, [this] { BOdinstClick(); });
-    OnClick(Button2, [this] { Button2Click(); });
-}
+class TInstallerPages::TRunUi : public IInstallationUi {
+public:
+    explicit TRunUi(TInstallerPages& pages) : pages_(pages) {}
 
-// The pages behind the progress page keep their controls; a key press can
-// still reach one of them, so their handlers do nothing once the installation
-// has started.
-void TForm1::CBLicClick() {
-    if (installRunning_ || installFinished_) return;
+    void ClearLog() override { SetControlText(pages_.memoInst, std::string()); }
+    void LogStep(const std::string& text, bool newLine) override { pages_.LogStep(text, newLine); }
+    void ProcessMessages() override { Application().ProcessMessages(); }
+    bool CancelRequested() override { return pages_.cancelRequested_; }
+    void SetBusy(bool busy) override { Application().SetBusyCursor(busy); }
+
+    void FolderNotCreated(const std::string& path) override {
+        pages_.PanelKonf->BringToFront();
+        SetFocus(pages_.BOK2);
+        ShowError(FolderNotCreatedText(path));
+    }
+
+    void ShowFailure(const std::exception& error) override { Application().ShowException(error); }
+    void Progress(int64_t done, int64_t total) override { pages_.ShowInstallProgress(done, total); }
+
+    void RunFinished(TInstallationEnd end) override {
+        // The package is read again from the start by a later run, if any.
+        if (end != TInstallationEnd::CancelledBeforePackage) pages_.payload_.reset();
+        SetControlText(pages_.BZak, kFinishCaption);
+    }
+
+private:
+    TInstallerPages& pages_;
+};
+
+void TInstallerPages::UpdateNextButton() {
+    if (!Idle()) return;
     EnableWindow(BOK, IsChecked(CBLic));
 }
 
-void TForm1::BOKClick() {
-    if (installRunning_ || installFinished_ || !IsChecked(CBLic)) return;
+void TInstallerPages::ShowConfigurationPage() {
+    if (!Idle() || !IsChecked(CBLic)) return;
     PanelKonf->BringToFront();
 }
 
-void TForm1::BWstecz2Click() {
-    if (installRunning_ || installFinished_) return;
+void TInstallerPages::ShowLicencePage() {
+    if (!Idle()) return;
     PanelLic->BringToFront();
 }
 
-void TForm1::SpeedButton1Click() {
-    if (installRunning_ || installFinished_) return;
-    std::string chosen = BrowseForFolder(Handle(), "Instaluj w", GetControlText(EFolder));
+void TInstallerPages::ChooseFolder() {
+    if (!Idle()) return;
+    std::string chosen = BrowseForFolder(frame_.Handle(), "Instaluj w", GetControlText(EFolder));
     if (!chosen.empty()) SetControlText(EFolder, chosen);
 }
 
-void TForm1::BCancelClick() {
-    if (installRunning_ || installFinished_) return;
-    if (Confirm(kCancelQuestion)) PostMessageA(Handle(), WM_CLOSE, 0, 0);
+void TInstallerPages::AskToCancel() {
+    if (!Idle()) return;
+    if (Confirm(kCancelQuestion)) frame_.Close();
 }
 
-void TForm1::BOK2Click() {
+TPayload& TInstallerPages::ReadPayload() {
+    if (!payload_) payload_ = std::make_unique<TPayload>(frame_.ExePath());
+    return *payload_;
+}
+
+void TInstallerPages::StartInstallation() {
     // Only an installer runs; in the other roles the page is never in front.
-    if (Mode() != TProgramMode::Installer || installRunning_ || installFinished_ || waitingForCheck_) return;
+    if (!started_ || !Idle() || waitingForCheck_) return;
     // Nothing is written from a package that is damaged anywhere.
     WaitForPackageCheck();
     const std::string folder = AbsoluteFolder(GetControlText(EFolder));
     SetControlText(EFolder, folder);
     // A run stopped by a Start-menu folder released the package.
-    if (!Payload) Payload = std::make_unique<TPayload>(exePath_);
-    const std::string other = FolderRefusalText(folder, MasterRoot, GetControlText(LTytul), *Payload);
+    const std::string other = FolderRefusalText(folder, masterRoot_, frame_.BannerTitle(), ReadPayload());
     if (!other.empty()) ShowError(other);
     if (!EnsureChosenFolder(folder)) ShowError(FolderNotCreatedText(folder));
     PanelInst->BringToFront();
@@ -118,20 +105,20 @@ void TForm1::BOK2Click() {
     RunInstallation();
 }
 
-void TForm1::BZakClick() {
+void TInstallerPages::CancelOrFinish() {
     if (GetControlText(BZak) == kFinishCaption) {
-        PostMessageA(Handle(), WM_CLOSE, 0, 0);
+        frame_.Close();
         return;
     }
     // While the question is open the run waits inside its message pump.
-    if (installRunning_ && !CancelRequested && Confirm(kCancelQuestion)) CancelRequested = true;
+    if (installRunning_ && !cancelRequested_ && Confirm(kCancelQuestion)) cancelRequested_ = true;
 }
 
-void TForm1::WaitForPackageCheck() {
+void TInstallerPages::WaitForPackageCheck() {
     if (!packageCheck_) {
-        if (!Payload) Payload = std::make_unique<TPayload>(exePath_);
-        packageCheck_ =
-            std::make_unique<TBackgroundPackageCheck>(exePath_, Payload->PackageStart(), Payload->PackageLength());
+        TPayload& payload = ReadPayload();
+        packageCheck_ = std::make_unique<TBackgroundPackageCheck>(frame_.ExePath(), payload.PackageStart(),
+                                                                  payload.PackageLength());
     }
     if (!packageCheck_->Finished()) {
         waitingForCheck_ = true;
@@ -148,7 +135,7 @@ void TForm1::WaitForPackageCheck() {
         EnableWindow(BOK2, TRUE);
         waitingForCheck_ = false;
         if (closeWhileWaiting_) {
-            PostMessageA(Handle(), WM_CLOSE, 0, 0);
+            frame_.Close();
             throw EAbort();
         }
     }
@@ -161,47 +148,46 @@ void TForm1::WaitForPackageCheck() {
     }
 }
 
-bool TForm1::FormCloseQuery() {
+bool TInstallerPages::MayClose() {
     if (waitingForCheck_) {
         // The wait ends and closes the window itself.
         closeWhileWaiting_ = true;
         return false;
     }
-    if (uninstallRunning_) return false;
     // The close box during an installation asks as the progress page's
     // "Anuluj" does; the run stops at its next check point and the window stays.
     if (installRunning_) {
-        BZakClick();
+        CancelOrFinish();
         return false;
     }
     return true;
 }
 
-void TForm1::RunInstallation() {
+void TInstallerPages::RunInstallation() {
     // A run stopped by a Start-menu folder released the package; another
     // "Instaluj" reads it afresh from the program's own file.
-    if (!Payload) Payload = std::make_unique<TPayload>(exePath_);
+    TPayload& payload = ReadPayload();
     if (!registryOwnership_) registryOwnership_ = std::make_shared<TRegistryOwnership>();
-    MasterRoot = MasterRootWithBackslash(MasterRoot);
-    CancelRequested = false;
+    masterRoot_ = MasterRootWithBackslash(masterRoot_);
+    cancelRequested_ = false;
     SetControlText(BZak, "Anuluj");
 
     TInstallationInputs inputs;
     inputs.ChosenFolder = GetControlText(EFolder);
-    inputs.MasterRoot = MasterRoot;
-    inputs.SystemFolder = SystemFolder;
-    inputs.Title = GetControlText(LTytul);
+    inputs.MasterRoot = masterRoot_;
+    inputs.SystemFolder = systemFolder_;
+    inputs.Title = frame_.BannerTitle();
     inputs.DesktopShortcut = IsChecked(CBIkonaPulp);
     inputs.StartMenuFolder = IsChecked(CBFoldStart);
-    inputs.ProgramPath = exePath_;
-    inputs.PackageStart = Payload->PackageStart();
-    inputs.PackageLength = Payload->PackageLength();
+    inputs.ProgramPath = frame_.ExePath();
+    inputs.PackageStart = payload.PackageStart();
+    inputs.PackageLength = payload.PackageLength();
     inputs.Ownership = registryOwnership_.get();
 
     ShowInstallProgress(0, 1);
     // The log may grow past the box's default limit.
     SendMessageA(memoInst, EM_SETLIMITTEXT, 0, 0);
-    TWizardRunUi ui(*this);
+    TRunUi ui(*this);
     installRunning_ = true;
     TInstallationEnd end = TInstallationEnd::Failed;
     try {
@@ -217,12 +203,12 @@ void TForm1::RunInstallation() {
         end != TInstallationEnd::MasterRootFolderFailed && end != TInstallationEnd::StartMenuFolderFailed;
 }
 
-void TForm1::ShowInstallProgress(int64_t done, int64_t total) {
+void TInstallerPages::ShowInstallProgress(int64_t done, int64_t total) {
     const int64_t position = total > 0 ? done * kInstallProgressScale / total : 0;
     SendMessageA(ProgressInst, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-void TForm1::LogStep(const std::string& text, bool newLine) {
+void TInstallerPages::LogStep(const std::string& text, bool newLine) {
     const int length = GetWindowTextLengthA(memoInst);
     SendMessageA(memoInst, EM_SETSEL, length, length);
     const std::string inserted = newLine && length > 0 ? "\r\n" + text : text;

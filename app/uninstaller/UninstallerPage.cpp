@@ -1,27 +1,26 @@
-// The uninstaller page: the record box, which the uninstall run rewrites line
-// by line into its log, and the two buttons.
-#include <windows.h>
+// The uninstaller page: its controls, the record box's side of the uninstall
+// run, and the two buttons.
+#include "app/uninstaller/UninstallerPage.h"
 
 #include <vector>
 
+#include "app/ControlIds.h"
 #include "app/ui/Application.h"
 #include "app/uninstaller/UninstallRun.h"
-#include "app/Unit1.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "dialogs/mojeDialog.h"
 
 namespace devudo {
 
-namespace {
-
-// The record box as the uninstall run sees it. The lines are those of the
-// record text (cut at CR LF; a final line break makes no empty last line); the
-// box shows each on a line of its own, since it does not wrap.
-class TRecordBoxUi : public IUninstallUi {
+// The lines are those of the record text (cut at CR LF; a final line break
+// makes no empty last line); the box shows each on a line of its own, since
+// it does not wrap.
+class TUninstallerPage::TRecordBoxUi : public IUninstallUi {
 public:
-    explicit TRecordBoxUi(TForm1& form) : form_(form), lines_(SplitRecordText(GetControlText(form.MemoOdinst))) {
+    explicit TRecordBoxUi(TUninstallerPage& page)
+        : page_(page), lines_(SplitRecordText(GetControlText(page.MemoOdinst))) {
         // Marked lines are longer: the box must not stop at its default limit.
-        SendMessageA(form_.MemoOdinst, EM_SETLIMITTEXT, 0, 0);
+        SendMessageA(page_.MemoOdinst, EM_SETLIMITTEXT, 0, 0);
     }
 
     bool Confirm(const std::string& question) override { return devudo::Confirm(question); }
@@ -30,7 +29,7 @@ public:
 
     void ReplaceLine(int index, const std::string& text) override {
         std::string& line = lines_.at(static_cast<size_t>(index));
-        HWND box = form_.MemoOdinst;
+        HWND box = page_.MemoOdinst;
         const LRESULT start = SendMessageA(box, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
         SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + line.size()));
         SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
@@ -42,7 +41,7 @@ public:
     }
 
     int AppendLine(const std::string& text) override {
-        HWND box = form_.MemoOdinst;
+        HWND box = page_.MemoOdinst;
         const LRESULT end = GetWindowTextLengthA(box);
         // The record text ends with a line break; a box that does not gets one
         // first, so the new line stands on its own.
@@ -55,28 +54,51 @@ public:
         return static_cast<int>(lines_.size()) - 1;
     }
 
-    void ShowLine(int index) override { form_.ShowRecordLine(index); }
+    void ShowLine(int index) override { page_.ShowRecordLine(index); }
 
     void RunFinished() override {
-        EnableWindow(form_.BOdinst, FALSE);
-        SetControlText(form_.Button2, "Zamknij");
+        EnableWindow(page_.BOdinst, FALSE);
+        SetControlText(page_.Button2, "Zamknij");
     }
 
 private:
-    TForm1& form_;
+    TUninstallerPage& page_;
     std::vector<std::string> lines_;
 };
 
-}  // namespace
+TUninstallerPage::TUninstallerPage(TPageFrame& frame) : frame_(frame) {
+    PanelDeinst = frame_.CreatePage(IDC_PANELDEINST);
+    HWND page = PanelDeinst->Handle();
+    HFONT font = frame_.FormFont();
+    Label11 = CreateLabel(page, IDC_LABEL11, "Proces deinstalacji:", 12, 8, font);
+    MemoOdinst = CreateMemo(page, IDC_MEMOODINST, {12, 28, 489, 133}, font,
+                            ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
+    BOdinst = CreateButton(page, IDC_BODINST, "Odinstaluj", TPageFrame::kMainButton, font);
+    Button2 = CreateButton(page, IDC_BUTTON2, "Anuluj", TPageFrame::kRightButton, font);
+    frame_.OnClick(BOdinst, [this] { StartUninstall(); });
+    frame_.OnClick(Button2, [this] { CloseWindow(); });
+}
 
-void TForm1::BOdinstClick() {
+TUninstallerPage::~TUninstallerPage() = default;
+
+void TUninstallerPage::StartUninstaller(const TUninstallerPackage& head) {
+    started_ = true;
+    title_ = head.Title;
+    PanelDeinst->BringToFront();
+    frame_.SetBannerTitle(head.Title);
+    Application().SetTitle("Deinstal " + head.Title);
+    SetControlText(frame_.Handle(), "Deinstalacja programu");
+    SetControlText(MemoOdinst, head.Record);
+}
+
+void TUninstallerPage::StartUninstall() {
     // Messages are served while the run works: a second click must not start
     // a second run.
-    if (Mode() != TProgramMode::Uninstaller || uninstallRunning_ || !IsWindowEnabled(BOdinst)) return;
+    if (!started_ || uninstallRunning_ || !IsWindowEnabled(BOdinst)) return;
     uninstallRunning_ = true;
     try {
         TRecordBoxUi ui(*this);
-        ExecuteUninstall(GetControlText(ETytul), ui);
+        ExecuteUninstall(title_, ui);
     } catch (...) {
         uninstallRunning_ = false;
         throw;
@@ -84,13 +106,13 @@ void TForm1::BOdinstClick() {
     uninstallRunning_ = false;
 }
 
-void TForm1::Button2Click() {
+void TUninstallerPage::CloseWindow() {
     // During a run the window stays: the run cannot be stopped half-way.
     if (uninstallRunning_) return;
-    PostMessageA(Handle(), WM_CLOSE, 0, 0);
+    frame_.Close();
 }
 
-void TForm1::ShowRecordLine(int line) {
+void TUninstallerPage::ShowRecordLine(int line) {
     const LRESULT lines = SendMessageA(MemoOdinst, EM_GETLINECOUNT, 0, 0);
     SendMessageA(MemoOdinst, EM_LINESCROLL, 0, -lines);
     SendMessageA(MemoOdinst, EM_LINESCROLL, 0, line);

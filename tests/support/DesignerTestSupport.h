@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "app/designer/DesignerPages.h"
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 #include "support/WindowWatchers.h"

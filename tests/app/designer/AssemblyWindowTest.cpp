@@ -113,7 +113,7 @@ TEST(AssemblyWindow, InstallerCarriesTheDefinitionFieldByField) {
     AddEntry(designer, dir + "inny\\dodatek.exe", true);
     SetText(designer, IDC_EMASTERROOT, "Firma\\Program");
     SetText(designer, IDC_ESH, "Skrót");
-    designer.Form().RegistryGrid->SetRows({{"HKEY_CURRENT_USER\\Software\\Firma=Folder=<root>"}, {"bez znaku"}});
+    designer.Form().Designer().RegistryGrid->SetRows({{"HKEY_CURRENT_USER\\Software\\Firma=Folder=<root>"}, {"bez znaku"}});
     SetText(designer, IDC_MEMOKOMEND, "open|<root>app.exe|\"/s\"\r\ndel|<root>x");
     SetText(designer, IDC_MEMODEINST, "del|<root>log.txt\r\n");
 
@@ -361,7 +361,7 @@ TEST(AssemblyWindow, TheProgressWindowShowsTheBuildAndItsCancelLeavesNothing) {
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(release, nullptr);
     std::atomic<int> checks{0};
-    designer.Form().BuildCheckPoint = [&] {
+    designer.Form().Designer().BuildCheckPoint = [&] {
         if (++checks == 4) WaitForSingleObject(release, 20000);
     };
     ProgressSeen seen;
@@ -414,7 +414,7 @@ TEST(AssemblyWindow, TheProgressWindowShowsTheBuildAndItsCancelLeavesNothing) {
     EXPECT_EQ(FindTopWindow(GetCurrentProcessId(), "TBuildProgressWindow"), nullptr);
 
     // Let go, the same build runs to its end.
-    designer.Form().BuildCheckPoint = nullptr;
+    designer.Form().Designer().BuildCheckPoint = nullptr;
     ASSERT_TRUE(Build(designer, output).notice);
     TInstallerPackage package = ReadInstaller(output);
     ASSERT_EQ(package.Files.size(), 3u);

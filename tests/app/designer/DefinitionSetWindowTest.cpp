@@ -35,7 +35,7 @@ void FillWindow(DesignerWindow& designer, const TDefinition& d) {
     }
     SetText(designer, IDC_EMASTERROOT, d.MasterRoot);
     SetText(designer, IDC_ESH, d.ShortcutName);
-    designer.Form().RegistryGrid->SetRows(d.RegistryRows);
+    designer.Form().Designer().RegistryGrid->SetRows(d.RegistryRows);
     SetText(designer, IDC_MEMOKOMEND, d.Commands);
     SetText(designer, IDC_MEMODEINST, d.UninstallCommands);
 }
@@ -52,7 +52,7 @@ TDefinition ReadWindow(DesignerWindow& designer) {
     }
     d.MasterRoot = designer.Text(IDC_EMASTERROOT);
     d.ShortcutName = designer.Text(IDC_ESH);
-    d.RegistryRows = designer.Form().RegistryGrid->Rows();
+    d.RegistryRows = designer.Form().Designer().RegistryGrid->Rows();
     d.Commands = designer.Text(IDC_MEMOKOMEND);
     d.UninstallCommands = designer.Text(IDC_MEMODEINST);
     return d;
@@ -311,7 +311,7 @@ TEST(DefinitionSets, MergingTheSameSetTwiceAddsEverythingTwice) {
 TEST(DefinitionSets, RegistryListReplacesTheRowsOrReportsAMissingFile) {
     DesignerWindow designer;
     designer.ClickTab(3);
-    TValueListEditor& grid = *designer.Form().RegistryGrid;
+    TValueListEditor& grid = *designer.Form().Designer().RegistryGrid;
     grid.SetRows({{"A=1"}});
     // Proposed from the title, beside the program; written by hand with LF line ends.
     std::string proposed = designer.Folder() + "inst Tarvelo Vostrel.rg";

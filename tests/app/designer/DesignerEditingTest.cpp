@@ -173,7 +173,7 @@ TEST(DesignerPages, ControlsCarryTheirCaptionsStartValuesAndHints) {
         EXPECT_EQ(ControlText(control), c.text) << c.id;
     }
     EXPECT_EQ(SendMessageA(designer.Control(IDC_LBFILES), LB_GETCOUNT, 0, 0), 0);
-    EXPECT_EQ(designer.Form().RegistryGrid->RowCount(), 0) << "the grid starts empty";
+    EXPECT_EQ(designer.Form().Designer().RegistryGrid->RowCount(), 0) << "the grid starts empty";
 
     // Read-only path boxes; the install commands do not wrap, the uninstall commands do.
     auto style = [&](int id) { return GetWindowLongA(designer.Control(id), GWL_STYLE); };
@@ -362,7 +362,7 @@ TEST(DesignerEditing, FileListEntriesAreAddedReplacedMarkedDraggedAndDeleted) {
 TEST(DesignerEditing, RegistryGridRowsAreAddedEditedDeletedAndCleared) {
     DesignerWindow designer;
     designer.ClickTab(3);
-    TValueListEditor& grid = *designer.Form().RegistryGrid;
+    TValueListEditor& grid = *designer.Form().Designer().RegistryGrid;
     HWND gridWindow = designer.Control(IDC_VLEREG);
     HWND editor = designer.Control(IDC_VLEREGEDITOR);
     ASSERT_EQ(gridWindow, grid.Handle());

@@ -1,0 +1,108 @@
+#pragma once
+// The designer's pages (Panel0): a page control with six pages, "Start",
+// "Licencja", "Pliki", "Rejestr", "Komendy" and "Koniec". The definition being
+// edited lives in their controls; the handlers load and save it as definition
+// sets, build an installer from it and register ".lc" files with the program.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PageFrame.h"
+#include "app/core/designer/Definition.h"
+#include "app/designer/CheckListBox.h"
+#include "app/designer/ValueListEditor.h"
+
+namespace devudo {
+
+class TDesignerPages {
+public:
+    explicit TDesignerPages(TPageFrame& frame);
+    ~TDesignerPages();
+    TDesignerPages(const TDesignerPages&) = delete;
+    TDesignerPages& operator=(const TDesignerPages&) = delete;
+
+    // The designer's own start-up: the pages in front, the association button
+    // shown when ".lc" files are not this program's, a definition set named on
+    // the command line loaded.
+    void StartDesigner(const std::vector<std::string>& arguments);
+    // A package's title and shortcut name shown in the fields that define them.
+    void ShowTitle(const std::string& title);
+    void ShowShortcutName(const std::string& name);
+
+    // Brings designer page index (0 "Start" .. 5 "Koniec") forward, as a
+    // click on its tab does.
+    void ShowDesignerPage(int index);
+    // The definition held by the controls, and the way back.
+    TDefinition DefinitionFromControls();
+    void DefinitionToControls(const TDefinition& definition);
+    void LoadDefinition(const std::string& path);
+    // True when ".lc" files are registered with this very program file.
+    bool DefinitionFilesAssociated() const;
+
+    // The handlers.
+    void ShowTitleOnBanner();
+    void ChooseBanner();
+    void ChooseLicence();
+    void AddFile();
+    void ReplaceSelectedFile();
+    void DeleteSelectedFileOnKey(WORD key);
+    void MoveSelectedFileTo(int targetIndex);
+    void ClearRegistryEntries();
+    void OpenDefinition();
+    void SaveDefinition();
+    void AddDefinition();
+    void OpenRegistryList();
+    void BuildInstaller();
+    void AssociateDefinitionFiles();
+    // The names the design gives the handlers.
+    void ETytulChange() { ShowTitleOnBanner(); }
+    void SBBanerClick() { ChooseBanner(); }
+    void SBLicClick() { ChooseLicence(); }
+    void SBAddFileClick() { AddFile(); }
+    void LBFilesDblClick() { ReplaceSelectedFile(); }
+    void LBFilesKeyUp(WORD key) { DeleteSelectedFileOnKey(key); }
+    void LBFilesDragDrop(int targetIndex) { MoveSelectedFileTo(targetIndex); }
+    void SBClearRGClick() { ClearRegistryEntries(); }
+    void SBLoadClick() { OpenDefinition(); }
+    void SBSaveClick() { SaveDefinition(); }
+    void SBLoadAddClick() { AddDefinition(); }
+    void SBWczytajRGClick() { OpenRegistryList(); }
+    void SBSaveToPayloadClick() { BuildInstaller(); }
+    void SBAssocClick() { AssociateDefinitionFiles(); }
+
+    // Heard on the packing thread of "Utwórz instalkę" at each of its check
+    // points (before each file, after each block read): tests hold the build
+    // there to watch its window.
+    std::function<void()> BuildCheckPoint;
+
+    std::unique_ptr<TPanel> Panel0;
+    HWND PageControl1 = nullptr;
+    std::unique_ptr<TPanel> TSStart, TSLic, TSFiles, TSrg, TSKomend, TSEnd;
+    HWND SBLoad = nullptr, SBLoadAdd = nullptr, SBAssoc = nullptr, ETytul = nullptr, EBaner = nullptr,
+         SBBaner = nullptr;
+    HWND ELic = nullptr, SBLic = nullptr;
+    HWND EMasterRoot = nullptr, Esh = nullptr, LBFiles = nullptr, SBAddFile = nullptr;
+    HWND VLEreg = nullptr, SBWczytajRG = nullptr, SBClearRG = nullptr;
+    HWND MemoKomend = nullptr, MemoDeinst = nullptr;
+    HWND SBSave = nullptr, SBSaveToPayload = nullptr;
+    // The objects behind LBFiles (its list box) and VLEreg (the grid window).
+    std::unique_ptr<TCheckListBox> FileList;
+    std::unique_ptr<TValueListEditor> RegistryGrid;
+
+private:
+    // One function per page, then the pages' handlers.
+    void CreateStartPage();
+    void CreateLicencePage();
+    void CreateFilesPage();
+    void CreateRegistryPage();
+    void CreateCommandsPage();
+    void CreateEndPage();
+    void ConnectHandlers();
+
+    TPageFrame& frame_;
+};
+
+}  // namespace devudo
