@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/PageFrame.h"
-#include "container/AppendedPackage.h"
+#include "container/Package.h"
 #include "container/Payload.h"
 
 namespace devudo {
