@@ -61,7 +61,7 @@ private:
     // The pointer is put on the main button of the page in front at Show.
     bool pointAtMainButton_ = false;
     // The pages of every role are made, the chosen role's brought forward.
-    // They go before the window does: ~TForm1 destroys it first.
+    // ~TForm1 destroys the window while they and their handlers still stand.
     std::unique_ptr<TDesignerPages> designer_;
     std::unique_ptr<TUninstallerPage> uninstaller_;
     std::unique_ptr<TInstallerPages> installer_;
