@@ -1,5 +1,6 @@
 #include "container/InstallerPackageReader.h"
 
+#include "common/Blob.h"
 #include "common/Errors.h"
 
 namespace devudo {
