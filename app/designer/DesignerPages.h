@@ -12,8 +12,8 @@
 
 #include "app/PageFrame.h"
 #include "app/core/designer/Definition.h"
-#include "app/designer/CheckListBox.h"
-#include "app/designer/ValueListEditor.h"
+#include "app/ui/CheckListBox.h"
+#include "app/ui/ValueListEditor.h"
 
 namespace devudo {
 
