@@ -43,6 +43,16 @@ public:
     using NotifyHandler = std::function<LRESULT(NMHDR*)>;
     void OnCommand(HWND control, WORD code, CommandHandler handler);
     void OnClick(HWND control, CommandHandler handler) { OnCommand(control, BN_CLICKED, std::move(handler)); }
+    // A page's own member as the handler: one handler type a page, however
+    // many of its controls it serves (each lambda would bring code of its own).
+    template <class Page>
+    void OnCommand(HWND control, WORD code, Page* page, void (Page::*method)()) {
+        OnCommand(control, code, [page, method] { (page->*method)(); });
+    }
+    template <class Page>
+    void OnClick(HWND control, Page* page, void (Page::*method)()) {
+        OnCommand(control, BN_CLICKED, page, method);
+    }
     void OnNotify(HWND control, UINT code, NotifyHandler handler);
     // A tool tip shown when the pointer rests on the control.
     void AddHint(HWND control, const std::string& text);

@@ -98,8 +98,6 @@ TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
     ShowDesignerPage(0);
 }
 
-TDesignerPages::~TDesignerPages() = default;
-
 void TDesignerPages::CreateStartPage() {
     HWND page = TSStart->Handle();
     HFONT font = frame_.FormFont();
@@ -212,17 +210,17 @@ void TDesignerPages::ConnectHandlers() {
         ShowDesignerPage(static_cast<int>(SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0)));
         return 0;
     });
-    frame_.OnCommand(ETytul, EN_CHANGE, [this] { ShowTitleOnBanner(); });
-    frame_.OnClick(SBLoad, [this] { OpenDefinition(); });
-    frame_.OnClick(SBLoadAdd, [this] { AddDefinition(); });
-    frame_.OnClick(SBAssoc, [this] { AssociateDefinitionFiles(); });
-    frame_.OnClick(SBBaner, [this] { ChooseBanner(); });
-    frame_.OnClick(SBLic, [this] { ChooseLicence(); });
-    frame_.OnClick(SBAddFile, [this] { AddFile(); });
-    frame_.OnClick(SBWczytajRG, [this] { OpenRegistryList(); });
-    frame_.OnClick(SBClearRG, [this] { ClearRegistryEntries(); });
-    frame_.OnClick(SBSave, [this] { SaveDefinition(); });
-    frame_.OnClick(SBSaveToPayload, [this] { BuildInstaller(); });
+    frame_.OnCommand(ETytul, EN_CHANGE, this, &TDesignerPages::ShowTitleOnBanner);
+    frame_.OnClick(SBLoad, this, &TDesignerPages::OpenDefinition);
+    frame_.OnClick(SBLoadAdd, this, &TDesignerPages::AddDefinition);
+    frame_.OnClick(SBAssoc, this, &TDesignerPages::AssociateDefinitionFiles);
+    frame_.OnClick(SBBaner, this, &TDesignerPages::ChooseBanner);
+    frame_.OnClick(SBLic, this, &TDesignerPages::ChooseLicence);
+    frame_.OnClick(SBAddFile, this, &TDesignerPages::AddFile);
+    frame_.OnClick(SBWczytajRG, this, &TDesignerPages::OpenRegistryList);
+    frame_.OnClick(SBClearRG, this, &TDesignerPages::ClearRegistryEntries);
+    frame_.OnClick(SBSave, this, &TDesignerPages::SaveDefinition);
+    frame_.OnClick(SBSaveToPayload, this, &TDesignerPages::BuildInstaller);
     FileList->OnDblClick = [this] { ReplaceSelectedFile(); };
     FileList->OnKeyUp = [this](WORD key) { DeleteSelectedFileOnKey(key); };
     FileList->OnDragDrop = [this](int target) { MoveSelectedFileTo(target); };

@@ -20,7 +20,6 @@ namespace devudo {
 class TDesignerPages {
 public:
     explicit TDesignerPages(TPageFrame& frame);
-    ~TDesignerPages();
     TDesignerPages(const TDesignerPages&) = delete;
     TDesignerPages& operator=(const TDesignerPages&) = delete;
 

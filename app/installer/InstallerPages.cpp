@@ -100,14 +100,14 @@ void TInstallerPages::CreateProgressPage() {
 }
 
 void TInstallerPages::ConnectHandlers() {
-    frame_.OnClick(CBLic, [this] { UpdateNextButton(); });
-    frame_.OnClick(BOK, [this] { ShowConfigurationPage(); });
-    frame_.OnClick(BCancel, [this] { AskToCancel(); });
-    frame_.OnClick(BCancel2, [this] { AskToCancel(); });
-    frame_.OnClick(BWstecz2, [this] { ShowLicencePage(); });
-    frame_.OnClick(SpeedButton1, [this] { ChooseFolder(); });
-    frame_.OnClick(BOK2, [this] { StartInstallation(); });
-    frame_.OnClick(BZak, [this] { CancelOrFinish(); });
+    frame_.OnClick(CBLic, this, &TInstallerPages::UpdateNextButton);
+    frame_.OnClick(BOK, this, &TInstallerPages::ShowConfigurationPage);
+    frame_.OnClick(BCancel, this, &TInstallerPages::AskToCancel);
+    frame_.OnClick(BCancel2, this, &TInstallerPages::AskToCancel);
+    frame_.OnClick(BWstecz2, this, &TInstallerPages::ShowLicencePage);
+    frame_.OnClick(SpeedButton1, this, &TInstallerPages::ChooseFolder);
+    frame_.OnClick(BOK2, this, &TInstallerPages::StartInstallation);
+    frame_.OnClick(BZak, this, &TInstallerPages::CancelOrFinish);
 }
 
 void TInstallerPages::ShowFirstPage() {

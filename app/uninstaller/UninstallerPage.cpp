@@ -75,11 +75,9 @@ TUninstallerPage::TUninstallerPage(TPageFrame& frame) : frame_(frame) {
                             ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
     BOdinst = CreateButton(page, IDC_BODINST, "Odinstaluj", TPageFrame::kMainButton, font);
     Button2 = CreateButton(page, IDC_BUTTON2, "Anuluj", TPageFrame::kRightButton, font);
-    frame_.OnClick(BOdinst, [this] { StartUninstall(); });
-    frame_.OnClick(Button2, [this] { CloseWindow(); });
+    frame_.OnClick(BOdinst, this, &TUninstallerPage::StartUninstall);
+    frame_.OnClick(Button2, this, &TUninstallerPage::CloseWindow);
 }
-
-TUninstallerPage::~TUninstallerPage() = default;
 
 void TUninstallerPage::StartUninstaller(const TUninstallerPackage& head) {
     started_ = true;

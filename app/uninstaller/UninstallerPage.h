@@ -14,7 +14,6 @@ namespace devudo {
 class TUninstallerPage {
 public:
     explicit TUninstallerPage(TPageFrame& frame);
-    ~TUninstallerPage();
     TUninstallerPage(const TUninstallerPage&) = delete;
     TUninstallerPage& operator=(const TUninstallerPage&) = delete;
 
