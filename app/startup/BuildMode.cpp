@@ -5,6 +5,8 @@
 #include "app/startup/ConsoleOutput.h"
 #include "app/core/designer/BuildProgress.h"
 #include "app/core/designer/CommandLineBuild.h"
+#include "app/core/ExitCodes.h"
+#include "app/core/run/RunOutcome.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "common/TextUtils.h"
 
@@ -48,16 +50,18 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
         };
     }
     DWORD start = GetTickCount();
+    TRunOutcome outcome;
     try {
         TBuildSummary summary = BuildFromSet(request, ResolveWindowsSetPath);
         console.Write(progress.Clear());
         console.Line(BuildSummaryLine(summary, (GetTickCount() - start) / 1000.0));
-        exitCode = kExitOk;
+        outcome.End(TRunEnd::Completed);
     } catch (const std::exception& error) {
         console.Write(progress.Clear());
         console.ErrorLine(error.what());
-        exitCode = kExitFailed;
+        outcome.End(TRunEnd::Failed);
     }
+    exitCode = outcome.ExitCode();
     return true;
 }
 
