@@ -10,6 +10,7 @@
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "container/Package.h"
+#include "support/InstallerPackageWriting.h"
 #include "support/TestFiles.h"
 
 namespace devudo {
