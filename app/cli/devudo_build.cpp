@@ -14,7 +14,6 @@
 #include "app/core/designer/BuildProgress.h"
 #include "app/core/designer/CommandLineBuild.h"
 #include "app/core/ExitCodes.h"
-#include "app/core/run/RunOutcome.h"
 #include "common/Errors.h"
 #include "app/cli/Utf8Text.h"
 #include "common/Stream.h"
@@ -141,17 +140,15 @@ int main(int argc, char** argv) {
         };
     }
     auto start = std::chrono::steady_clock::now();
-    devudo::TRunOutcome outcome;
     try {
         devudo::TBuildSummary summary = devudo::BuildFromSet(request, LinuxResolver(drives));
         show(progress.Clear());
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s\n", ToUtf8(BuildSummaryLine(summary, seconds)).c_str());
-        outcome.End(devudo::TRunEnd::Completed);
     } catch (const std::exception& error) {
         show(progress.Clear());
         Tell(error.what());
-        outcome.End(devudo::TRunEnd::Failed);
+        return devudo::kExitFailed;
     }
-    return outcome.ExitCode();
+    return devudo::kExitOk;
 }

@@ -6,7 +6,6 @@
 #include "app/core/designer/BuildProgress.h"
 #include "app/core/designer/CommandLineBuild.h"
 #include "app/core/ExitCodes.h"
-#include "app/core/run/RunOutcome.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "common/TextUtils.h"
 
@@ -50,18 +49,16 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
         };
     }
     DWORD start = GetTickCount();
-    TRunOutcome outcome;
     try {
         TBuildSummary summary = BuildFromSet(request, ResolveWindowsSetPath);
         console.Write(progress.Clear());
         console.Line(BuildSummaryLine(summary, (GetTickCount() - start) / 1000.0));
-        outcome.End(TRunEnd::Completed);
+        exitCode = kExitOk;
     } catch (const std::exception& error) {
         console.Write(progress.Clear());
         console.ErrorLine(error.what());
-        outcome.End(TRunEnd::Failed);
+        exitCode = kExitFailed;
     }
-    exitCode = outcome.ExitCode();
     return true;
 }
 

@@ -84,31 +84,33 @@ private:
 class TConsoleUninstallUi : public IUninstallUi {
 public:
     TConsoleUninstallUi(std::vector<std::string> lines, TRunOutcome& outcome)
-        : lines_(std::move(lines)), isStep_(lines_.size()), outcome_(outcome) {}
+        : lines_(std::move(lines)), outcome_(outcome) {}
     bool Confirm(const std::string&) override { return true; }
     int LineCount() override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines_.at(static_cast<size_t>(index)) = text; }
     int AppendLine(const std::string& text) override {
         lines_.push_back(text);
-        isStep_.push_back(false);
         return static_cast<int>(lines_.size()) - 1;
     }
     void ShowLine(int) override {}
     void StepFinished(int index, TStepOutcome outcome) override {
         outcome_.Count(outcome);
+        isStep_.resize(lines_.size());
         isStep_[static_cast<size_t>(index)] = true;
     }
     void RunFinished() override {}
     // The lines that show a step, as they read at the end, in the record's order.
     void PrintSteps(TConsole& console) const {
-        for (size_t i = 0; i < lines_.size(); ++i)
+        for (size_t i = 0; i < isStep_.size(); ++i)
             if (isStep_[i]) console.Line(lines_[i]);
     }
 
 private:
     std::vector<std::string> lines_;
-    std::vector<char> isStep_;  // for each line: whether a step reported its outcome on it
+    // For each line, whether a step reported its outcome on it; a byte
+    // string, as its growth is code the program carries already.
+    std::string isStep_;
     TRunOutcome& outcome_;
 };
 
@@ -124,13 +126,13 @@ TRunEnd RunEndOf(TInstallationEnd end) {
     }
 }
 
+// A folder refused before the run starts leaves the outcome failed.
 void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                    const std::string& exePath, TConsole& console, TRunOutcome& outcome) {
     const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
     const std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
     if (!other.empty()) {
         console.ErrorLine(other);
-        outcome.End(TRunEnd::Failed);
         return;
     }
     // A damaged package installs nothing: it is checked whole before the first
@@ -152,7 +154,6 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     }
     if (!EnsureChosenFolder(folder)) {
         console.ErrorLine(FolderNotCreatedText(folder));
-        outcome.End(TRunEnd::Failed);
         return;
     }
     TInstallationInputs inputs;
@@ -203,6 +204,7 @@ bool RunSilentIfAsked(const TStartUpState& state, int& exitCode) {
         exitCode = kExitBadUsage;
         return true;
     }
+    // Failed, unless the run says it went to its end.
     TRunOutcome outcome;
     try {
         const TPackageHead& head = state.Package.Head;
@@ -212,13 +214,11 @@ bool RunSilentIfAsked(const TStartUpState& state, int& exitCode) {
             SilentUninstall(head, console, outcome);
         } else {
             console.ErrorLine("Nieznany rodzaj pakietu");
-            outcome.End(TRunEnd::Failed);
         }
     } catch (const EAbort&) {
-        outcome.End(TRunEnd::Failed);
+        // Told already.
     } catch (const std::exception& error) {
         console.ErrorLine(error.what());
-        outcome.End(TRunEnd::Failed);
     }
     exitCode = outcome.ExitCode();
     return true;
