@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/core/ExitCodes.h"
 #include "app/designer/DesignerPages.h"
 #include "app/installer/InstallerPages.h"
 #include "app/ui/Application.h"
@@ -107,7 +108,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!FormCloseQuery()) return 0;
         break;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        // The window's exit code: whatever happened in it was shown there.
+        PostQuitMessage(kExitOk);
         return 0;
     }
     return DefaultHandler(message, wParam, lParam);
