@@ -8,6 +8,7 @@
 
 #include "support/ByteBuilder.h"
 #include "support/TestFiles.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 
 namespace devudo {

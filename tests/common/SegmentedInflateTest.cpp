@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 #include "support/TestFiles.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "container/Package.h"

@@ -9,6 +9,7 @@
 #include "common/AnsiCase.h"
 #include "common/BitmapCheck.h"
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Stream.h"
