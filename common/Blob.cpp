@@ -159,54 +159,18 @@ std::string DeflateWhole(const std::string& bytes) {
     return out;
 }
 
-std::string InflateWhole(const std::string& blob) {
-    TMemoryStream in(blob);
-    TMemoryStream out;
-    InflateExactly(in, in.Size(), out, std::string());
-    return out.Bytes();
-}
-
 }  // namespace
 
 std::string PackageFieldMessage(const std::string& fieldName) {
     return "Uszkodzony pakiet: pole „" + fieldName + "”";
 }
 
-void CompressStream(TMemoryStream& stream) {
-    if (stream.Size() == 0) return;
-    std::string compressed = DeflateWhole(stream.Bytes());
-    stream.Clear();
-    stream.WriteString(compressed);
-}
-
-void DecompressStream(TMemoryStream& stream) {
-    if (stream.Size() == 0) return;
-    std::string inflated = InflateWhole(stream.Bytes());
-    stream.Clear();
-    stream.WriteString(inflated);
-}
-
-std::string CompressString(const std::string& bytes) { return DeflateWhole(bytes); }
-
-std::string DecompressString(const std::string& blob) {
-    if (blob.empty()) return std::string();
-    return InflateWhole(blob);
-}
-
-std::string StreamToString(Stream& stream) {
-    stream.Seek(0);
-    int64_t size = stream.Size();
-    if (static_cast<uint64_t>(size) > std::string().max_size()) throw ESizeLimitError("Strumień jest za duży");
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0) stream.ReadExact(&bytes[0], bytes.size());
-    return bytes;
-}
-
-void StringToStream(const std::string& bytes, Stream& stream) { stream.WriteString(bytes); }
-
 std::string FileToString(const std::string& path) {
     FileStream file(path, FileStream::Access::Read);
-    std::string bytes = StreamToString(file);
+    const int64_t size = file.Size();
+    if (static_cast<uint64_t>(size) > std::string().max_size()) throw ESizeLimitError("Strumień jest za duży");
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0) file.ReadExact(&bytes[0], bytes.size());
     file.Close();
     return bytes;
 }
@@ -216,10 +180,6 @@ void StringToFile(const std::string& bytes, const std::string& path) {
     file.WriteString(bytes);
     file.Close();
 }
-
-std::string FileToBlob(const std::string& path) { return CompressString(FileToString(path)); }
-
-void BlobToFile(const std::string& blob, const std::string& path) { StringToFile(DecompressString(blob), path); }
 
 void WriteBlob(Stream& out, const std::string& content) {
     std::string compressed = DeflateWhole(content);

@@ -19,24 +19,10 @@ namespace devudo {
 
 class TInflateCrew;
 
-// Whole-content helpers, for small texts (records, command lists, licences).
-// An empty stream or string stays empty; the result stream is positioned at
-// its end.
-void CompressStream(TMemoryStream& stream);
-void DecompressStream(TMemoryStream& stream);
-std::string CompressString(const std::string& bytes);
-// Throws EDecompressionError for bytes that are not one complete zlib stream.
-std::string DecompressString(const std::string& blob);
-// Moves the stream to position 0 and reads its whole size.
-std::string StreamToString(Stream& stream);
-// Writes the bytes at the stream's current position.
-void StringToStream(const std::string& bytes, Stream& stream);
 // Reads an existing file whole (opened shared, never created).
 std::string FileToString(const std::string& path);
 // Creates the file, or truncates an existing one, and writes the bytes.
 void StringToFile(const std::string& bytes, const std::string& path);
-std::string FileToBlob(const std::string& path);
-void BlobToFile(const std::string& blob, const std::string& path);
 
 // Streaming blob I/O: files pass through in fixed-size chunks, so memory stays
 // bounded whatever their size.
