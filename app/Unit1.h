@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/designer/CheckListBox.h"
+#include "app/ui/CheckListBox.h"
 #include "app/ui/Controls.h"
-#include "app/designer/ValueListEditor.h"
+#include "app/ui/ValueListEditor.h"
 #include "app/ui/Window.h"
 #include "container/AppendedPackage.h"
 #include "container/Payload.h"

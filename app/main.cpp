@@ -10,6 +10,7 @@
 #include "app/startup/BuildMode.h"
 #include "app/startup/ConsoleOutput.h"
 #include "app/startup/Elevation.h"
+#include "app/startup/EnvironmentExit.h"
 #include "app/startup/SafeLibraries.h"
 #include "app/startup/SilentMode.h"
 #include "app/startup/StartUpState.h"
@@ -90,6 +91,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
         devudo::Application().HandleCurrentException();
         exitCode = 1;
     }
-    devudo::RuntimeEnvironment().ShutDown();
+    devudo::ShutDownEnvironment(devudo::RuntimeEnvironment());
     return exitCode;
 }

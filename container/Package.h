@@ -1,46 +1,18 @@
 #pragma once
-// The two package layouts, field by field.
-//
-// Installer package (kind 1): kind, title (text), master root (text), banner
-// (blob), licence (blob), shortcut name (text), file count (int32), the file
-// entries - name (text), Start-menu flag (int32), contents (blob) - then the
-// registry text, the install commands and the uninstall commands (blobs).
-// Uninstaller package (kind 0): kind, title (text), uninstall record (blob).
-// Nothing follows the last field; bytes there are not read.
-//
-// Whole packages travel through the structs below; the installation run reads
-// an installer package front to back with the streaming functions, so that
-// file contents go straight to their files.
+// Packages as a whole: the structs that hold them, the uninstaller package's
+// reader and writer, the installer package's whole reader and start-up's
+// reading of either kind's head. The layouts are in container/PackageLayout.h;
+// the installation run streams an installer package through
+// TInstallerPackageReader, so that file contents go straight to their files.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "container/PackageLayout.h"
 #include "container/PackageReader.h"
 #include "container/PackageWriter.h"
 
 namespace devudo {
-
-constexpr int32_t kUninstallerPackageKind = 0;
-constexpr int32_t kInstallerPackageKind = 1;
-
-// Field names, as error messages show them.
-namespace field {
-extern const char* const Kind;               // "rodzaj pakietu"
-extern const char* const Title;              // "tytuł"
-extern const char* const MasterRoot;         // "master root"
-extern const char* const Banner;             // "baner"
-extern const char* const Licence;            // "licencja"
-extern const char* const ShortcutName;       // "nazwa skrótu"
-extern const char* const FileCount;          // "liczba plików"
-extern const char* const RegistryText;       // "wpisy rejestru"
-extern const char* const Commands;           // "komendy"
-extern const char* const UninstallCommands;  // "komendy deinstalatora"
-extern const char* const Record;             // "zapis deinstalacji"
-// "plik N: nazwa", "plik N: znacznik menu Start", "plik N: zawartość"; N from 1.
-std::string FileName(int32_t index);
-std::string FileStartMenuFlag(int32_t index);
-std::string FileContents(int32_t index);
-}  // namespace field
 
 struct TPackageFileHead {
     std::string Name;           // bare file name
@@ -81,7 +53,6 @@ bool operator==(const TUninstallerPackage& a, const TUninstallerPackage& b);
 
 // Whole packages, kind included. The readers refuse another kind
 // (EPackageError naming "rodzaj pakietu").
-void WriteInstallerPackage(PackageWriter& writer, const TInstallerPackage& package);
 TInstallerPackage ReadInstallerPackage(PackageReader& reader);
 void WriteUninstallerPackage(PackageWriter& writer, const TUninstallerPackage& package);
 TUninstallerPackage ReadUninstallerPackage(PackageReader& reader);
@@ -96,22 +67,5 @@ struct TPackageHead {
     TUninstallerPackage Uninstaller;
 };
 void ReadPackageHead(PackageReader& reader, TPackageHead& head);
-
-// The installation run, front to back. From the package start: kind (must be
-// 1), title, master root, banner and licence are passed over (their counts
-// checked); returns the shortcut name.
-std::string SkipInstallerHead(PackageReader& reader);
-// The file count, refused when negative or when the package cannot hold that
-// many entries.
-int32_t ReadFileCount(PackageReader& reader);
-// Entry `index` (from 1): its name and flag; then exactly one of the two
-// calls below for its contents.
-TPackageFileHead ReadFileHead(PackageReader& reader, int32_t index);
-void ExtractFileContents(PackageReader& reader, int32_t index, const std::string& targetPath);
-void SkipFileContents(PackageReader& reader, int32_t index);
-// The three texts behind the file entries, in this order.
-std::string ReadRegistryText(PackageReader& reader);
-std::string ReadCommands(PackageReader& reader);
-std::string ReadUninstallCommands(PackageReader& reader);
 
 }  // namespace devudo

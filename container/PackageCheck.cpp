@@ -10,7 +10,7 @@
 #include "common/FileSystem.h"
 #include "common/SegmentedInflate.h"
 #include "common/Threads.h"
-#include "container/Package.h"
+#include "container/InstallerPackageReader.h"
 #include "container/PackageNames.h"
 
 namespace devudo {
@@ -81,13 +81,14 @@ private:
     int64_t counted_ = 0;
 };
 
-TBlobSpan NextBlob(PackageReader& reader, const std::string& field, int32_t fileIndex = 0) {
+// The blob at hand, its body passed over.
+TBlobSpan NextBlob(TInstallerPackageReader& fields) {
     TBlobSpan span;
-    span.Count = reader.ReadCount(field);
-    span.Start = reader.Position();
-    span.Field = field;
-    span.FileIndex = fileIndex;
-    reader.SkipBody(span.Count, field);
+    span.Field = fields.FieldName();
+    if (fields.Field() == TInstallerField::FileContents) span.FileIndex = fields.FileIndex();
+    const TBlobBody body = fields.SkipBody();
+    span.Start = body.Start;
+    span.Count = body.Count;
     return span;
 }
 
@@ -194,27 +195,28 @@ private:
 
 std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader) {
     std::vector<TBlobSpan> spans;
-    const int32_t kind = reader.ReadInt32(field::Kind);
-    if (kind != kInstallerPackageKind) {
-        throw EPackageError(PackageFieldMessage(field::Kind) + " ma wartość " + std::to_string(kind) +
-                            ", oczekiwano " + std::to_string(kInstallerPackageKind));
+    TInstallerPackageReader fields(reader);
+    fields.TakeKind();
+    std::string title;
+    std::string masterRoot;
+    while (!fields.AtEnd()) {
+        switch (fields.Field()) {
+            case TInstallerField::Title: title = fields.TakeText(); break;
+            case TInstallerField::MasterRoot: masterRoot = fields.TakeText(); break;
+            case TInstallerField::ShortcutName:
+                // Names that would lead outside the chosen folder, the desktop
+                // or the Start menu are refused as a damaged package is.
+                CheckInstallerNames(title, masterRoot, fields.TakeText());
+                break;
+            case TInstallerField::FileCount: fields.TakeInt32(); break;
+            case TInstallerField::FileName: {
+                const int32_t index = fields.FileIndex();
+                CheckPackageFileName(index, fields.TakeFileHead().Name);
+                break;
+            }
+            default: spans.push_back(NextBlob(fields));
+        }
     }
-    const std::string title = reader.ReadText(field::Title);
-    const std::string masterRoot = reader.ReadText(field::MasterRoot);
-    spans.push_back(NextBlob(reader, field::Banner));
-    spans.push_back(NextBlob(reader, field::Licence));
-    // Names that would lead outside the chosen folder, the desktop or the
-    // Start menu are refused as a damaged package is.
-    CheckInstallerNames(title, masterRoot, reader.ReadText(field::ShortcutName));
-    const int32_t fileCount = ReadFileCount(reader);
-    for (int32_t index = 1; index <= fileCount; ++index) {
-        const TPackageFileHead head = ReadFileHead(reader, index);
-        CheckPackageFileName(index, head.Name);
-        spans.push_back(NextBlob(reader, field::FileContents(index), index));
-    }
-    spans.push_back(NextBlob(reader, field::RegistryText));
-    spans.push_back(NextBlob(reader, field::Commands));
-    spans.push_back(NextBlob(reader, field::UninstallCommands));
     return spans;
 }
 

@@ -6,9 +6,9 @@
 #include <array>
 
 #include "app/ui/Application.h"
-#include "app/ui/ResourceIds.h"
-#include "app/ui/ResourceStrings.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/ResourceIds.h"
+#include "shell/ResourceStrings.h"
 
 namespace devudo {
 namespace {

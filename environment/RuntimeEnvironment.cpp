@@ -79,8 +79,8 @@ void TRuntimeEnvironment::StartUp(const std::string& exePath) {
     }
 }
 
-void TRuntimeEnvironment::ShutDown() {
-    if (!started_ || shutDown_) return;
+std::string TRuntimeEnvironment::ShutDown() {
+    if (!started_ || shutDown_) return std::string();
     shutDown_ = true;
     // A run that leaves no trace writes no empty store into a new file.
     const bool writeProps = !propsUnreadable_ && (!leaveNoTrace_ || propsExisted_ || appProps_->Count() > 0);
@@ -91,17 +91,15 @@ void TRuntimeEnvironment::ShutDown() {
         // written; nothing depends on it.
     }
     appProps_.reset();
-    if (!usesDataFolder_ && !createdTempDir_) return;
-    try {
-        EmptyFolder(tempDir_);
-    } catch (const std::exception&) {
-        // The program is ending: a message that cannot be shown changes nothing.
+    if (!usesDataFolder_ && !createdTempDir_) return std::string();
+    const std::string undeletableFile = EmptyFolder(tempDir_).undeletableFile;
+    if (leaveNoTrace_) {
+        // What this run made, innermost first; a folder that holds anything stays.
+        if (createdTempDir_) RemoveDirectoryA(tempDir_.c_str());
+        for (auto folder = createdFolders_.rbegin(); folder != createdFolders_.rend(); ++folder)
+            RemoveDirectoryA(folder->c_str());
     }
-    if (!leaveNoTrace_) return;
-    // What this run made, innermost first; a folder that holds anything stays.
-    if (createdTempDir_) RemoveDirectoryA(tempDir_.c_str());
-    for (auto folder = createdFolders_.rbegin(); folder != createdFolders_.rend(); ++folder)
-        RemoveDirectoryA(folder->c_str());
+    return undeletableFile;
 }
 
 TProps& TRuntimeEnvironment::AppProps() {

@@ -37,12 +37,14 @@ public:
     // when DataDir is the real data folder or this run created TempDir itself:
     // a "TEMP" beside the executable that was there before is the user's and
     // stays untouched. Runs once, after StartUp; later calls do nothing.
-    // Throws nothing.
+    // Throws nothing and shows nothing: the name of the first file in TempDir
+    // that could not be deleted is returned ("" when none) for the caller to
+    // tell the user.
     // With LeaveNoTrace set (installers and uninstallers), the exit also takes
     // away what StartUp made: an empty store is not written into a new file,
     // and the TEMP folder and the data folders that this run created go when
     // nothing else is in them.
-    void ShutDown();
+    std::string ShutDown();
     void SetLeaveNoTrace(bool leaveNoTrace) { leaveNoTrace_ = leaveNoTrace; }
 
     const std::string& ProgramDir() const { return programDir_; }

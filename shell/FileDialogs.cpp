@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "app/ui/Application.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
@@ -34,7 +33,7 @@ FileDialogFunction DialogFunction(DialogKind kind) {
 }
 
 // One dialog, made and destroyed by this call; "" when cancelled.
-std::string RunFileDialog(DialogKind kind, const std::string& filter, const std::string& startName,
+std::string RunFileDialog(DialogKind kind, HWND owner, const std::string& filter, const std::string& startName,
                           const std::string& title) {
     const std::string filterForm = FilterToDialogForm(filter);
     const FileDialogStart start = DialogStartFor(startName);
@@ -43,7 +42,7 @@ std::string RunFileDialog(DialogKind kind, const std::string& filter, const std:
 
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = Application().MainWindow();
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filterForm.empty() ? nullptr : filterForm.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
@@ -66,14 +65,16 @@ FileDialogStart DialogStartFor(const std::string& initialName) {
     return FileDialogStart{ExtractFilePath(initialName), ExtractFileName(initialName)};
 }
 
-std::string AskOpenFileName(const std::string& filter, const std::string& initialName, const std::string& title) {
-    std::string chosen = RunFileDialog(DialogKind::Open, filter, initialName, title);
+std::string AskOpenFileName(HWND owner, const std::string& filter, const std::string& initialName,
+                            const std::string& title) {
+    std::string chosen = RunFileDialog(DialogKind::Open, owner, filter, initialName, title);
     if (chosen.empty()) return chosen;
     return ApplyDefaultExtension(filter, chosen);
 }
 
-std::string AskSaveFileName(const std::string& filter, const std::string& proposedName, const std::string& title) {
-    return RunFileDialog(DialogKind::Save, filter, ApplyDefaultExtension(filter, proposedName), title);
+std::string AskSaveFileName(HWND owner, const std::string& filter, const std::string& proposedName,
+                            const std::string& title) {
+    return RunFileDialog(DialogKind::Save, owner, filter, ApplyDefaultExtension(filter, proposedName), title);
 }
 
 }  // namespace devudo

@@ -1,7 +1,10 @@
 #pragma once
-// The system's open and save dialogs, modal over the main window. A filter
-// text is "description|patterns" (see FileDialogRules.h); an empty one shows
-// no filter, an empty title the system's own caption.
+// The system's open and save dialogs, modal over the owner window the caller
+// names (none: null). A filter text is "description|patterns" (see
+// FileDialogRules.h); an empty one shows no filter, an empty title the
+// system's own caption.
+#include <windows.h>
+
 #include <string>
 
 namespace devudo {
@@ -11,14 +14,16 @@ namespace devudo {
 // lacks an extension (or ends in a bare "."), the filter's default extension
 // is put on it. An existing initialName starts the dialog in its folder with its
 // name filled in; otherwise the name box holds initialName as it is.
-std::string AskOpenFileName(const std::string& filter, const std::string& initialName, const std::string& title);
+std::string AskOpenFileName(HWND owner, const std::string& filter, const std::string& initialName,
+                            const std::string& title);
 
 // The chosen path as the dialog returns it, or "" when the user cancels; the
 // system asks before an existing file is chosen. The proposed name gets the
 // filter's default extension before the dialog when it lacks one, and then
 // starts the dialog as initialName does for AskOpenFileName. Nothing is added
 // after the dialog, whichever filter entry the user picked.
-std::string AskSaveFileName(const std::string& filter, const std::string& proposedName, const std::string& title);
+std::string AskSaveFileName(HWND owner, const std::string& filter, const std::string& proposedName,
+                            const std::string& title);
 
 // Where a dialog starts: for an existing file its folder and its name, for
 // any other text no folder and the text itself.

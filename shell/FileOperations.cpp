@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "common/Errors.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
-#include "dialogs/mojeDialog.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -114,29 +114,25 @@ bool DeleteTree(const std::string& folder) {
     return RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
-bool EmptyFolder(const std::string& folder) {
+FolderEmptying EmptyFolder(const std::string& folder) {
+    FolderEmptying result;
     const std::string path = StripFolderPath(folder);
-    if (IsRefusedFolder(path)) return false;
-    std::string undeletable;
-    bool emptied = ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
+    if (IsRefusedFolder(path)) return result;
+    result.emptied = ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
         const std::string entryPath = path + "\\" + entry.cFileName;
         if (IsFolder(entry)) return RemoveSubfolder(entryPath, entry);
         if (ForceDeleteFile(entryPath)) return true;
-        undeletable = entry.cFileName;
+        result.undeletableFile = entry.cFileName;
         return false;
     });
-    // The enumeration is closed before the box is shown.
-    if (!undeletable.empty()) {
-        MessageBeep(MB_OK);
-        ShowInfo("Nie mogę usunąć pliku: " + undeletable);
-    }
-    return emptied;
+    return result;
 }
 
 bool CopyFileTo(const std::string& source, const std::string& target, bool overwrite) {
     const bool targetExists = FileExists(target);
     if (targetExists && !overwrite) return true;
-    if (!FileExists(source)) ShowError("Plik nie istnieje: " + source);
+    if (!FileExists(source))
+        throw EInOutError("Plik nie istnieje: " + source, ERROR_FILE_NOT_FOUND, source);
     if (targetExists && !SetFileAttributesA(target.c_str(), 0)) return false;
     return CopyFileA(source.c_str(), target.c_str(), overwrite ? FALSE : TRUE) != FALSE;
 }

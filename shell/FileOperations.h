@@ -19,20 +19,25 @@ bool ForceDeleteFile(const std::string& path);
 // false, nothing touched.
 bool DeleteTree(const std::string& folder);
 
-// Deletes every file and subfolder inside the folder and keeps the folder
-// itself; the path is stripped as for DeleteTree and the same paths are
-// refused. A missing folder gives true. The first file that cannot be deleted
-// is reported with a beep and "Nie mogę usunąć pliku: <its name>" (an
-// information box) and ends the work; a subfolder that cannot be removed ends
-// it without a message. Either way the result is false and the rest stays.
-bool EmptyFolder(const std::string& folder);
+// What EmptyFolder got done. The name of the first file that could not be
+// deleted is kept for the caller to tell the user; a subfolder that could not
+// be removed leaves it empty.
+struct FolderEmptying {
+    bool emptied = false;
+    std::string undeletableFile;
+};
 
-// Copies source to target. With overwrite false an existing target is left
-// as it is and the result is true at once. A missing source is reported
-// with "Plik nie istnieje: <source>" through ShowError, which abandons the
-// current user action (throws EAbort). An existing target's read-only,
-// hidden and system flags are cleared before it is replaced; false when that
-// or the copy fails.
+// Deletes every file and subfolder inside the folder and keeps the folder
+// itself, showing nothing; the path is stripped as for DeleteTree and the same
+// paths are refused. A missing folder counts as emptied. The first file or
+// subfolder that cannot be deleted ends the work; the rest stays.
+FolderEmptying EmptyFolder(const std::string& folder);
+
+// Copies source to target, showing nothing. With overwrite false an existing
+// target is left as it is and the result is true at once. A missing source
+// throws EInOutError "Plik nie istnieje: <source>" naming it, before anything
+// is touched. An existing target's read-only, hidden and system flags are
+// cleared before it is replaced; false when that or the copy fails.
 bool CopyFileTo(const std::string& source, const std::string& target, bool overwrite);
 
 // The path DeleteTree and EmptyFolder work on: trailing blanks, then trailing

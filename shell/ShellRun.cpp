@@ -2,8 +2,8 @@
 
 #include <shellapi.h>
 
-#include "app/ui/ResourceIds.h"
-#include "app/ui/ResourceStrings.h"
+#include "shell/ResourceIds.h"
+#include "shell/ResourceStrings.h"
 
 namespace devudo {
 

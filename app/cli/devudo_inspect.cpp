@@ -40,15 +40,19 @@ int main(int argc, char** argv) {
             return 0;
         }
         devudo::TAppendedPackage packageFile(payload);
-        int32_t kind = packageFile.Reader().ReadInt32(devudo::field::Kind);
-        devudo::PackageReader again = packageFile.Reader();
+        // The head tells the kind and holds an uninstaller package whole.
+        devudo::TPackageHead head;
+        devudo::PackageReader headReader = packageFile.Reader();
+        devudo::ReadPackageHead(headReader, head);
+        const int32_t kind = head.Kind;
         // Built in the program's code page, turned into UTF-8 once.
         std::string out;
         if (kind == devudo::kUninstallerPackageKind) {
-            devudo::TUninstallerPackage package = devudo::ReadUninstallerPackage(again);
+            const devudo::TUninstallerPackage& package = head.Uninstaller;
             out = "deinstalator: " + package.Title + "\n--- zapis deinstalacji ---\n" + package.Record;
         } else if (kind == devudo::kInstallerPackageKind) {
-            devudo::TInstallerPackage package = devudo::ReadInstallerPackage(again);
+            devudo::PackageReader reader = packageFile.Reader();
+            devudo::TInstallerPackage package = devudo::ReadInstallerPackage(reader);
             out = "instalka: " + package.Title + "\nmaster root: " + package.MasterRoot + "\nskrót: " +
                   package.ShortcutName + "\nbaner: " + std::to_string(package.Banner.size()) +
                   " B, licencja: " + std::to_string(package.Licence.size()) + " B\n";

@@ -3,9 +3,9 @@
 #include "app/Unit1.h"
 #include "app/core/designer/DefinitionSet.h"
 #include "app/core/designer/DesignerNames.h"
+#include "app/ui/OwnedFileDialogs.h"
 #include "common/Blob.h"
 #include "dialogs/mojeDialog.h"
-#include "shell/FileDialogs.h"
 
 namespace devudo {
 

@@ -2,8 +2,8 @@
 // licence path, the file list and the registry grid.
 #include "app/Unit1.h"
 #include "app/core/designer/DesignerNames.h"
+#include "app/ui/OwnedFileDialogs.h"
 #include "common/Blob.h"
-#include "shell/FileDialogs.h"
 
 namespace devudo {
 

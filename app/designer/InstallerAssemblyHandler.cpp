@@ -7,10 +7,10 @@
 #include "app/core/designer/DesignerNames.h"
 #include "app/core/designer/InstallerAssembly.h"
 #include "app/designer/BuildProgressWindow.h"
+#include "app/ui/OwnedFileDialogs.h"
 #include "common/FileSystem.h"
 #include "common/Stream.h"
 #include "dialogs/mojeDialog.h"
-#include "shell/FileDialogs.h"
 #include "shell/FileOperations.h"
 
 namespace devudo {

@@ -7,6 +7,7 @@
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "container/AppendedPackage.h"
+#include "container/InstallerPackageReader.h"
 #include "container/Package.h"
 #include "container/Payload.h"
 #include "shell/SpecialFolders.h"
@@ -67,14 +68,15 @@ namespace {
 std::string LongestFileName(const TPayload& payload) {
     std::string longest;
     try {
-        TAppendedPackage package(payload);
-        PackageReader reader = package.Reader();
-        SkipInstallerHead(reader);
-        const int32_t count = ReadFileCount(reader);
-        for (int32_t index = 1; index <= count; ++index) {
-            const TPackageFileHead head = ReadFileHead(reader, index);
+        TAppendedPackage packageFile(payload);
+        PackageReader reader = packageFile.Reader();
+        TInstallerPackageReader package(reader);
+        package.SkipTo(TInstallerField::FileCount);
+        package.TakeInt32();
+        while (package.Field() == TInstallerField::FileName) {
+            const TPackageFileHead head = package.TakeFileHead();
             if (head.Name.size() > longest.size()) longest = head.Name;
-            SkipFileContents(reader, index);
+            package.Skip();
         }
     } catch (const std::exception&) {
     }

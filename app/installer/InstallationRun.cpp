@@ -16,6 +16,7 @@
 #include "common/FileSystem.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "container/InstallerPackageReader.h"
 #include "container/Package.h"
 #include "container/PackageCheck.h"
 #include "container/AppendedPackage.h"
@@ -169,15 +170,15 @@ public:
 private:
     bool CreateProgramFolders();
     TInstallationEnd Unpack();
-    bool InstallFiles(PackageReader& reader);
+    bool InstallFiles(TInstallerPackageReader& reader);
     // Moves the file the package check unpacked into place; false when there is none to move.
     bool TakeUnpackedFile(int32_t index, const std::string& path);
-    void WriteRegistryEntries(PackageReader& reader);
+    void WriteRegistryEntries(TInstallerPackageReader& reader);
     void RecordRegistration();
     void MakeDesktopShortcut();
     bool MakeStartMenuEntries();
-    bool RunInstallCommands(PackageReader& reader);
-    void RecordUninstallCommands(PackageReader& reader);
+    bool RunInstallCommands(TInstallerPackageReader& reader);
+    void RecordUninstallCommands(TInstallerPackageReader& reader);
     void WriteUninstaller();
     void WriteUninstallerFile(const std::string& path);
     void Register();
@@ -185,8 +186,8 @@ private:
     // Appends "OK", pumps messages and tests for cancelling.
     bool StepDone();
     // Reports the package read so far and the steps done after the files.
-    void ReportProgress(const PackageReader& reader);
-    void StepProgress(const PackageReader& reader, int64_t units);
+    void ReportProgress(const TInstallerPackageReader& reader);
+    void StepProgress(const TInstallerPackageReader& reader, int64_t units);
 
     const TInstallationInputs& in_;
     IInstallationUi& ui_;
@@ -264,24 +265,26 @@ bool TInstallation::CreateProgramFolders() {
     return true;
 }
 
-void TInstallation::ReportProgress(const PackageReader& reader) {
+void TInstallation::ReportProgress(const TInstallerPackageReader& reader) {
     const int64_t read = std::min<int64_t>(reader.Position() - in_.PackageStart, in_.PackageLength);
     ui_.Progress(std::min(read + stepsDone_, progressTotal_ - 1), progressTotal_);
 }
 
-void TInstallation::StepProgress(const PackageReader& reader, int64_t units) {
+void TInstallation::StepProgress(const TInstallerPackageReader& reader, int64_t units) {
     stepsDone_ += units;
     ReportProgress(reader);
 }
 
 TInstallationEnd TInstallation::Unpack() {
     TAppendedPackage package(in_.ProgramPath, in_.PackageStart, in_.PackageLength);
-    PackageReader reader = package.Reader();
+    PackageReader bytes = package.Reader();
+    TInstallerPackageReader reader(bytes);
     // Registry, each option, the uninstaller and its registration, and the commands' shares.
     stepUnits_ = std::max<int64_t>(1, in_.PackageLength / kStepsPerPackage);
     const int64_t steps = 3 + (in_.DesktopShortcut ? 1 : 0) + (in_.StartMenuFolder ? 1 : 0) + kCommandShares;
     progressTotal_ = std::max<int64_t>(in_.PackageLength, 0) + steps * stepUnits_;
-    shortcutName_ = SkipInstallerHead(reader);
+    reader.SkipTo(TInstallerField::ShortcutName);
+    shortcutName_ = reader.TakeText();
     ReportProgress(reader);
 
     if (!InstallFiles(reader)) return TInstallationEnd::Cancelled;
@@ -323,11 +326,12 @@ bool TInstallation::TakeUnpackedFile(int32_t index, const std::string& path) {
                        MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-bool TInstallation::InstallFiles(PackageReader& reader) {
+bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
     record_.Add(kSectionProgramFiles);
-    const int32_t fileCount = ReadFileCount(reader);
-    for (int32_t index = 1; index <= fileCount; ++index) {
-        const TPackageFileHead head = ReadFileHead(reader, index);
+    reader.TakeInt32();  // the file count: the reader walks the entries
+    while (reader.Field() == TInstallerField::FileName) {
+        const int32_t index = reader.FileIndex();
+        const TPackageFileHead head = reader.TakeFileHead();
         ui_.LogStep("Kopiowanie pliku " + head.Name + " .... ", true);
         // A name with a path in it would be written outside the installation
         // folder; a device name or one Windows shortens, somewhere else.
@@ -336,9 +340,9 @@ bool TInstallation::InstallFiles(PackageReader& reader) {
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         RefuseReadOnly(path);
         if (!TakeUnpackedFile(index, path)) {
-            WholeOrNothing(path, [&] { ExtractFileContents(reader, index, path); });
+            WholeOrNothing(path, [&] { reader.TakeBlobIntoFile(path); });
         } else {
-            SkipFileContents(reader, index);
+            reader.Skip();
         }
         installedBytes_ += FileSizeOf(path);
         if (index == 1) firstFilePath_ = path;
@@ -349,10 +353,10 @@ bool TInstallation::InstallFiles(PackageReader& reader) {
     return true;
 }
 
-void TInstallation::WriteRegistryEntries(PackageReader& reader) {
+void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
     ui_.LogStep("Wpisy w rejestrze .... ", true);
     record_.Add(kSectionRegistry);
-    const std::string text = ReplacePlaceholders(ReadRegistryText(reader), installationFolder_, in_.SystemFolder);
+    const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
     // What the uninstaller being replaced would have removed counts as the product's.
     earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
     ownership_.AddRecordedEntries(SectionEntries(earlierRecord_, kSectionRegistry));
@@ -419,8 +423,8 @@ bool TInstallation::MakeStartMenuEntries() {
     return true;
 }
 
-bool TInstallation::RunInstallCommands(PackageReader& reader) {
-    const std::string text = ReplacePlaceholders(ReadCommands(reader), installationFolder_, in_.SystemFolder);
+bool TInstallation::RunInstallCommands(TInstallerPackageReader& reader) {
+    const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
     const std::vector<std::string> lines = InstallCommandLines(text);
     // The commands' shares, split between them; none: taken at once.
     const int64_t shares = kCommandShares * stepUnits_;
@@ -443,8 +447,8 @@ bool TInstallation::RunInstallCommands(PackageReader& reader) {
     return true;
 }
 
-void TInstallation::RecordUninstallCommands(PackageReader& reader) {
-    const std::string text = ReplacePlaceholders(ReadUninstallCommands(reader), installationFolder_, in_.SystemFolder);
+void TInstallation::RecordUninstallCommands(TInstallerPackageReader& reader) {
+    const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
     record_.Add(kSectionCommands);
     record_.AddCommandLines(text);
 }

@@ -12,6 +12,7 @@
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "support/ByteBuilder.h"
+#include "support/InstallerPackageWriting.h"
 #include "support/TestFiles.h"
 
 namespace devudo {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "container/InstallerPackageReader.h"
 #include "support/ByteBuilder.h"
+#include "support/InstallerPackageWriting.h"
 #include "support/TestFiles.h"
 #include "common/Errors.h"
 #include "container/Payload.h"
@@ -195,6 +198,48 @@ TEST(PackageFormat, ReaderStopsAtThePackageEndNotTheStreamEnd) {
     EXPECT_THROW(ReadUninstallerPackage(reader), EPackageError);
 }
 
+// Every field of an installer package in turn, each passed over: where the
+// walk stands and the name its messages give the field.
+std::vector<std::string> FieldsWalked(const std::string& bytes) {
+    TMemoryStream in(bytes);
+    PackageReader reader(in, in.Size());
+    TInstallerPackageReader package(reader);
+    std::vector<std::string> walked;
+    while (!package.AtEnd()) {
+        walked.push_back(std::to_string(static_cast<int>(package.Field())) + " " +
+                         std::to_string(package.FileIndex()) + " " + package.FieldName());
+        package.Skip();
+    }
+    EXPECT_EQ(reader.Remaining(), 0);
+    return walked;
+}
+
+TEST(InstallerFieldOrder, WalksTheLayoutWithEachFileEntryInTurn) {
+    const std::vector<std::string> head = {"0 0 rodzaj pakietu", "1 0 tytuł",     "2 0 master root",
+                                           "3 0 baner",          "4 0 licencja",  "5 0 nazwa skrótu",
+                                           "6 0 liczba plików"};
+    const std::vector<std::string> tail = {"10 0 wpisy rejestru", "11 0 komendy", "12 0 komendy deinstalatora"};
+    struct Case {
+        const char* name;
+        PackageBytes bytes;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"no files", PackageBytes().Int(1).Text("T").Text("").Int(0).Int(0).Text("").Int(0).Int(0).Int(0).Int(0), {}},
+        {"two files",
+         PackageBytes().Int(1).Text("T").Text("").Int(0).Int(0).Text("").Int(2).Text("a").Int(1).Blob("A").Text(
+             "b").Int(0).Int(0).Int(0).Int(0).Int(0),
+         {"7 1 plik 1: nazwa", "8 1 plik 1: znacznik menu Start", "9 1 plik 1: zawartość", "7 2 plik 2: nazwa",
+          "8 2 plik 2: znacznik menu Start", "9 2 plik 2: zawartość"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = head;
+        expected.insert(expected.end(), c.entries.begin(), c.entries.end());
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(FieldsWalked(c.bytes.Str()), expected);
+    }
+}
+
 TEST(PackageHead, StartUpReadsTheHeadOfEitherKind) {
     struct Case {
         const char* name;
@@ -248,23 +293,29 @@ TEST(PackageStreaming, InstallationRunReadsFrontToBackIntoFiles) {
     FileStream file(exe, FileStream::Access::Read);
     file.Seek(payload.PackageStart());
     PackageReader reader(file, int64_t(payload.PackageStart()) + payload.PackageLength());
-    EXPECT_EQ(SkipInstallerHead(reader), "Vostrel 2.0");
-    int32_t count = ReadFileCount(reader);
+    TInstallerPackageReader package(reader);
+    package.SkipTo(TInstallerField::ShortcutName);
+    EXPECT_EQ(package.TakeText(), "Vostrel 2.0");
+    int32_t count = package.TakeInt32();
     ASSERT_EQ(count, 3);
     TInstallerPackage expected = SampleInstaller();
     for (int32_t k = 1; k <= count; ++k) {
-        TPackageFileHead h = ReadFileHead(reader, k);
+        ASSERT_EQ(package.Field(), TInstallerField::FileName);
+        ASSERT_EQ(package.FileIndex(), k);
+        TPackageFileHead h = package.TakeFileHead();
         EXPECT_EQ(h.Name, expected.Files[k - 1].Name);
         EXPECT_EQ(h.StartMenuFlag, expected.Files[k - 1].StartMenuFlag);
         if (k == 3) {
-            SkipFileContents(reader, k);
+            package.Skip();
         } else {
-            ExtractFileContents(reader, k, dir.File(h.Name));
+            package.TakeBlobIntoFile(dir.File(h.Name));
         }
     }
-    EXPECT_EQ(ReadRegistryText(reader), expected.RegistryText);
-    EXPECT_EQ(ReadCommands(reader), expected.Commands);
-    EXPECT_EQ(ReadUninstallCommands(reader), expected.UninstallCommands);
+    EXPECT_EQ(package.Field(), TInstallerField::RegistryText);
+    EXPECT_EQ(package.TakeBlob(), expected.RegistryText);
+    EXPECT_EQ(package.TakeBlob(), expected.Commands);
+    EXPECT_EQ(package.TakeBlob(), expected.UninstallCommands);
+    EXPECT_TRUE(package.AtEnd());
     EXPECT_EQ(reader.Remaining(), 0);
     EXPECT_EQ(test::ReadAll(dir.File("vostrel.exe")), expected.Files[0].Contents);
     EXPECT_EQ(test::ReadAll(dir.File("pusty.txt")), "");
@@ -285,7 +336,8 @@ TEST(PackageStreaming, TheRunChecksTheCountsStartUpPassesOver) {
         TMemoryStream in(c.bytes);
         PackageReader reader(in, in.Size());
         try {
-            SkipInstallerHead(reader);
+            TInstallerPackageReader package(reader);
+            package.SkipTo(TInstallerField::ShortcutName);
             ADD_FAILURE() << "no error";
         } catch (const EPackageError& e) {
             EXPECT_NE(std::string(e.what()).find(std::string("„") + c.field + "”"), std::string::npos) << e.what();

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/startup/EnvironmentExit.h"
 #include "common/Errors.h"
 #include "environment/RuntimeEnvironment.h"
 #include "shell/SpecialFolders.h"
@@ -209,20 +210,48 @@ TEST_F(RuntimeEnvironmentWork, ExitEmptiesTheTempFolderOfTheDataFolder) {
     EXPECT_EQ(Entries(temp), Names{});
 }
 
-TEST_F(RuntimeEnvironmentWork, FileInTempThatCannotBeDeletedIsReportedAtExit) {
+TEST_F(RuntimeEnvironmentWork, FileInTempThatCannotBeDeletedIsNamedAtExitWithoutAMessage) {
     auto environment = Environment(appData_);
     environment->StartUp(bin_ + "devudo.exe");
     WriteTextFile(environment->TempDir() + "zajety.tmp", "x");
+    WriteTextFile(environment->TempDir() + "wolny.tmp", "x");
     LockedFile lock(environment->TempDir() + "zajety.tmp");
     ASSERT_TRUE(lock.Locked());
     environment->AppProps().SetValue("a", "1");
 
     MessageFormAnswer answer(kMessageFormOk);
-    environment->ShutDown();
+    EXPECT_EQ(environment->ShutDown(), "zajety.tmp");
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen) << seen.text;
+    EXPECT_EQ(ReadTextFile(environment->PropsFileName()), "a=1\r") << "the property file goes first";
+    EXPECT_TRUE(IsFile(environment->TempDir() + "zajety.tmp"));
+}
+
+TEST_F(RuntimeEnvironmentWork, ExitWorkReportsAFileInTempThatCannotBeDeleted) {
+    auto environment = Environment(appData_);
+    environment->StartUp(bin_ + "devudo.exe");
+    WriteTextFile(environment->TempDir() + "zajety.tmp", "x");
+    LockedFile lock(environment->TempDir() + "zajety.tmp");
+    ASSERT_TRUE(lock.Locked());
+
+    MessageFormAnswer answer(kMessageFormOk);
+    ShutDownEnvironment(*environment);
     const MessageSeen& seen = answer.Join();
     ASSERT_TRUE(seen.seen) << "no message appeared";
+    EXPECT_EQ(seen.caption, "Informacja");
     EXPECT_EQ(seen.text, "Nie mogę usunąć pliku: zajety.tmp");
-    EXPECT_EQ(ReadTextFile(environment->PropsFileName()), "a=1\r") << "the property file goes first";
+}
+
+TEST_F(RuntimeEnvironmentWork, ExitWorkWithAnEmptiedTempShowsNothing) {
+    auto environment = Environment(appData_);
+    environment->StartUp(bin_ + "devudo.exe");
+    WriteTextFile(environment->TempDir() + "robocze.tmp", "x");
+
+    MessageFormAnswer answer(kMessageFormOk);
+    ShutDownEnvironment(*environment);
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen) << seen.text;
+    EXPECT_EQ(Entries(environment->TempDir()), Names{});
 }
 
 TEST_F(RuntimeEnvironmentWork, ExitLeavesAUsersTempFolderBesideTheExeAlone) {

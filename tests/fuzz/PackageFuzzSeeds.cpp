@@ -4,6 +4,7 @@
 
 #include "common/Blob.h"
 #include "container/Package.h"
+#include "support/InstallerPackageWriting.h"
 
 using namespace devudo;
 

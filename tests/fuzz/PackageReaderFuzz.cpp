@@ -7,8 +7,10 @@
 #include <string>
 
 #include "common/Errors.h"
+#include "container/InstallerPackageReader.h"
 #include "container/Package.h"
 #include "container/PayloadTrailer.h"
+#include "support/InstallerPackageWriting.h"
 
 using namespace devudo;
 
@@ -55,19 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     // The installation run's pass: every other file's contents skipped.
     Attempt(bytes, [](PackageReader& r) {
-        SkipInstallerHead(r);
-        int32_t count = ReadFileCount(r);
-        for (int32_t k = 1; k <= count; ++k) {
-            ReadFileHead(r, k);
+        TInstallerPackageReader package(r);
+        package.SkipTo(TInstallerField::FileCount);
+        package.TakeInt32();
+        while (package.Field() == TInstallerField::FileName) {
+            const int32_t k = package.FileIndex();
+            package.TakeFileHead();
             if (k % 2 == 0) {
-                SkipFileContents(r, k);
+                package.Skip();
             } else {
-                r.InflateBody(r.ReadCount(field::FileContents(k)), field::FileContents(k));
+                package.TakeBlob();
             }
         }
-        ReadRegistryText(r);
-        ReadCommands(r);
-        ReadUninstallCommands(r);
+        package.TakeBlob();
+        package.TakeBlob();
+        package.TakeBlob();
     });
 
     if (size >= static_cast<size_t>(kPayloadTrailerSize)) {

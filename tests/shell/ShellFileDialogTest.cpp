@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <ostream>
+#include <type_traits>
 
 #include "shell/FileDialogRules.h"
 #include "shell/FileDialogs.h"
@@ -120,7 +122,7 @@ class ShellOpenDialog : public ShellFileDialogs, public ::testing::WithParamInte
 TEST_P(ShellOpenDialog, StartsInTheInitialFilesFolderAndCompletesTheTypedName) {
     const OpenCase& c = GetParam();
     FileDialogAnswer answer(c.typed);
-    std::string chosen = AskOpenFileName(c.filter, start_, "Wczytaj definicję");
+    std::string chosen = AskOpenFileName(nullptr, c.filter, start_, "Wczytaj definicję");
     const FileDialogSeen& seen = answer.Join();
     ASSERT_TRUE(seen.seen) << "the dialog never appeared";
     EXPECT_EQ(seen.caption, "Wczytaj definicję");
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(ShellOpenCases, ShellOpenDialog,
 
 TEST_F(ShellFileDialogs, CancelledOpenGivesNothing) {
     FileDialogAnswer answer("");
-    EXPECT_EQ(AskOpenFileName(kDefinitionFilter, start_, "Wczytaj"), "");
+    EXPECT_EQ(AskOpenFileName(nullptr, kDefinitionFilter, start_, "Wczytaj"), "");
     const FileDialogSeen& seen = answer.Join();
     EXPECT_TRUE(seen.seen);
 }
@@ -164,7 +166,7 @@ TEST_F(ShellFileDialogs, StartIsTheFolderOfAnExistingFileOrTheTextAsItIs) {
 
 TEST_F(ShellFileDialogs, MissingInitialNameIsHandedToTheNameBox) {
     FileDialogAnswer answer("");
-    EXPECT_EQ(AskOpenFileName(kDefinitionFilter, "nowy", "Wczytaj"), "");
+    EXPECT_EQ(AskOpenFileName(nullptr, kDefinitionFilter, "nowy", "Wczytaj"), "");
     const FileDialogSeen& seen = answer.Join();
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.startName, "nowy");
@@ -180,7 +182,7 @@ TEST_F(ShellFileDialogs, SaveProposesTheNameWithTheDefaultExtension) {
     };
     for (const auto& c : cases) {
         FileDialogAnswer answer("");
-        EXPECT_EQ(AskSaveFileName(kInstallerFilter, c.proposed, "Zapisz instalkę"), "");
+        EXPECT_EQ(AskSaveFileName(nullptr, kInstallerFilter, c.proposed, "Zapisz instalkę"), "");
         const FileDialogSeen& seen = answer.Join();
         ASSERT_TRUE(seen.seen);
         EXPECT_EQ(seen.caption, "Zapisz instalkę");
@@ -193,7 +195,7 @@ TEST_F(ShellFileDialogs, SaveProposesTheNameWithTheDefaultExtension) {
 
 TEST_F(ShellFileDialogs, SaveReturnsTheChosenNameWithoutAddingAnExtension) {
     FileDialogAnswer answer("wynik");
-    std::string chosen = AskSaveFileName(kInstallerFilter, start_, "Zapisz");
+    std::string chosen = AskSaveFileName(nullptr, kInstallerFilter, start_, "Zapisz");
     const FileDialogSeen& seen = answer.Join();
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.startName, "start.fs");
@@ -201,9 +203,27 @@ TEST_F(ShellFileDialogs, SaveReturnsTheChosenNameWithoutAddingAnExtension) {
     EXPECT_EQ(chosen, scratch_ / "wynik");
 }
 
+TEST_F(ShellFileDialogs, BothDialogsAreModalOverTheOwnerTheCallerNames) {
+    std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&DestroyWindow)> owner(
+        CreateWindowExA(0, "STATIC", "Projektant", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                        GetModuleHandleA(nullptr), nullptr),
+        &DestroyWindow);
+    ASSERT_NE(owner.get(), nullptr);
+    {
+        FileDialogAnswer answer("");
+        EXPECT_EQ(AskOpenFileName(owner.get(), kDefinitionFilter, start_, "Wczytaj"), "");
+        EXPECT_EQ(answer.Join().owner, owner.get());
+    }
+    {
+        FileDialogAnswer answer("");
+        EXPECT_EQ(AskSaveFileName(owner.get(), kDefinitionFilter, start_, "Zapisz"), "");
+        EXPECT_EQ(answer.Join().owner, owner.get());
+    }
+}
+
 TEST_F(ShellFileDialogs, SaveAsksBeforeAnExistingFileIsChosen) {
     FileDialogAnswer answer("x.fs");
-    std::string chosen = AskSaveFileName(kDefinitionFilter, start_, "Zapisz");
+    std::string chosen = AskSaveFileName(nullptr, kDefinitionFilter, start_, "Zapisz");
     const FileDialogSeen& seen = answer.Join();
     ASSERT_TRUE(seen.seen);
     EXPECT_TRUE(seen.overwriteQuestion);

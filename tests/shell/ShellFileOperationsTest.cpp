@@ -113,7 +113,7 @@ TEST_F(ShellFileOperations, DeleteTreeAndEmptyFolderRefuseAPathThatStripsToNothi
     const std::string paths[] = {"", "   ", "\\", "\\\\  "};
     for (const std::string& path : paths) {
         EXPECT_FALSE(DeleteTree(path)) << "[" << path << "]";
-        EXPECT_FALSE(EmptyFolder(path)) << "[" << path << "]";
+        EXPECT_FALSE(EmptyFolder(path).emptied) << "[" << path << "]";
     }
     SetCurrentDirectoryA(previous);
     EXPECT_TRUE(IsFile(scratch_ / "current\\keep.txt"));
@@ -144,7 +144,7 @@ TEST_F(ShellFileOperations, DeleteTreeAndEmptyFolderRefuseABareDrive) {
     // "Q:\" strips to "Q:", which would name the drive's current folder, its root.
     for (const std::string& path : {drive.Root(), drive.Root() + "  ", std::string(1, drive.Letter()) + ":"}) {
         EXPECT_FALSE(DeleteTree(path)) << path;
-        EXPECT_FALSE(EmptyFolder(path)) << path;
+        EXPECT_FALSE(EmptyFolder(path).emptied) << path;
     }
     EXPECT_TRUE(IsFile(scratch_ / "drive\\keep.txt"));
 }
@@ -153,7 +153,7 @@ TEST_F(ShellFileOperations, DeleteTreeAndEmptyFolderRefuseABareDrive) {
 
 TEST_F(ShellFileOperations, EmptyFolderWithTrailingBlanksEmptiesTheFolderAndKeepsIt) {
     const std::string root = MakeTree("T");
-    EXPECT_TRUE(EmptyFolder(root + "\\   "));
+    EXPECT_TRUE(EmptyFolder(root + "\\   ").emptied);
     EXPECT_TRUE(IsFolder(root));
     EXPECT_FALSE(IsFile(root + "\\a.txt"));
     EXPECT_FALSE(IsFolder(root + "\\sub"));
@@ -161,13 +161,15 @@ TEST_F(ShellFileOperations, EmptyFolderWithTrailingBlanksEmptiesTheFolderAndKeep
 
 TEST_F(ShellFileOperations, EmptyFolderOfAMissingFolderIsTrueAndShowsNothing) {
     MessageFormAnswer answer(kMessageFormOk);
-    EXPECT_TRUE(EmptyFolder(scratch_ / "missing\\"));
+    const FolderEmptying result = EmptyFolder(scratch_ / "missing\\");
+    EXPECT_TRUE(result.emptied);
+    EXPECT_EQ(result.undeletableFile, "");
     const MessageSeen& seen = answer.Finish();
     EXPECT_FALSE(seen.seen);
     EXPECT_FALSE(IsFolder(scratch_ / "missing"));
 }
 
-TEST_F(ShellFileOperations, EmptyFolderReportsTheFirstFileItCannotDeleteByItsName) {
+TEST_F(ShellFileOperations, EmptyFolderNamesTheFirstFileItCannotDeleteAndShowsNothing) {
     const std::string root = scratch_ / "T";
     MakeFolder(root);
     WriteTextFile(root + "\\locked.txt", "x");
@@ -175,11 +177,11 @@ TEST_F(ShellFileOperations, EmptyFolderReportsTheFirstFileItCannotDeleteByItsNam
     ASSERT_TRUE(lock.Locked());
 
     MessageFormAnswer answer(kMessageFormOk);
-    EXPECT_FALSE(EmptyFolder(root));
-    const MessageSeen& seen = answer.Join();
-    ASSERT_TRUE(seen.seen) << "no message appeared";
-    EXPECT_EQ(seen.caption, "Informacja");
-    EXPECT_EQ(seen.text, "Nie mogę usunąć pliku: locked.txt");
+    const FolderEmptying result = EmptyFolder(root);
+    EXPECT_FALSE(result.emptied);
+    EXPECT_EQ(result.undeletableFile, "locked.txt");
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen) << seen.text;
     EXPECT_TRUE(IsFile(root + "\\locked.txt"));
     EXPECT_TRUE(IsFolder(root));
 }
@@ -193,7 +195,9 @@ TEST_F(ShellFileOperations, EmptyFolderStopsSilentlyAtASubfolderItCannotRemove) 
     ASSERT_TRUE(lock.Locked());
 
     MessageFormAnswer answer(kMessageFormOk);
-    EXPECT_FALSE(EmptyFolder(root));
+    const FolderEmptying result = EmptyFolder(root);
+    EXPECT_FALSE(result.emptied);
+    EXPECT_EQ(result.undeletableFile, "") << "only a file is named";
     const MessageSeen& seen = answer.Finish();
     EXPECT_FALSE(seen.seen) << seen.text;
     EXPECT_TRUE(IsFile(root + "\\sub\\locked.txt"));
@@ -255,15 +259,20 @@ TEST_F(ShellFileOperations, CopyFileToFailsOnALockedTarget) {
     EXPECT_FALSE(CopyFileTo(scratch_ / "source.txt", scratch_ / "target.txt", true));
 }
 
-TEST_F(ShellFileOperations, CopyFileToReportsAMissingSourceAndAbandonsTheAction) {
+TEST_F(ShellFileOperations, CopyFileToThrowsForAMissingSourceAndShowsNothing) {
     const std::string source = scratch_ / "brak.exe";
     WriteTextFile(scratch_ / "target.txt", "old");
     MessageFormAnswer answer(kMessageFormOk);
-    EXPECT_THROW(CopyFileTo(source, scratch_ / "target.txt", true), EAbort);
-    const MessageSeen& seen = answer.Join();
-    ASSERT_TRUE(seen.seen) << "no message appeared";
-    EXPECT_EQ(seen.caption, "Uwaga");
-    EXPECT_EQ(seen.text, "Plik nie istnieje: " + source);
+    try {
+        CopyFileTo(source, scratch_ / "target.txt", true);
+        ADD_FAILURE() << "no exception";
+    } catch (const EInOutError& error) {
+        EXPECT_STREQ(error.what(), ("Plik nie istnieje: " + source).c_str());
+        EXPECT_EQ(error.FileName(), source);
+        EXPECT_EQ(error.ErrorCode(), ERROR_FILE_NOT_FOUND);
+    }
+    const MessageSeen& seen = answer.Finish();
+    EXPECT_FALSE(seen.seen) << seen.text;
     EXPECT_EQ(ReadTextFile(scratch_ / "target.txt"), "old");
 }
 

@@ -7,6 +7,7 @@
 #include "common/Stream.h"
 #include "container/Payload.h"
 #include "shell/WinHandles.h"
+#include "support/InstallerPackageWriting.h"
 #include "support/LinkFileReader.h"
 #include "support/ShellTestSupport.h"
 #include "support/WinTestSupport.h"

@@ -55,6 +55,7 @@ FileDialogAnswer::FileDialogAnswer(const std::string& typed, DWORD processId, Mo
         [this, typed, processId, mode](HWND dialog) {
             Sleep(300);  // the dialog fills its boxes after it shows
             seen_.caption = WindowText(dialog);
+            seen_.owner = GetWindow(dialog, GW_OWNER);
             seen_.startName = ControlText(NameEdit(dialog));
             if (HWND types = GetDlgItem(dialog, kFileTypeBox)) seen_.filter = ControlText(types);
             if (mode == Mode::TypeOrCancel && typed.empty()) {

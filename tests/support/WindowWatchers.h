@@ -45,6 +45,7 @@ struct FileDialogSeen {
     std::string caption;
     std::string startName;  // the name box
     std::string filter;     // the file type box (empty without a filter)
+    HWND owner = nullptr;   // the window it is modal over
     bool overwriteQuestion = false;
 };
 

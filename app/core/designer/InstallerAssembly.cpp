@@ -14,7 +14,7 @@
 #include "common/FileSystem.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
-#include "container/Package.h"
+#include "container/InstallerPackageWriter.h"
 #include "container/PackageNames.h"
 #include "container/Payload.h"
 #include "container/PayloadAppender.h"
@@ -25,11 +25,11 @@ namespace devudo {
 namespace {
 
 // A banner or licence: the file's bytes when a path is set, else the empty blob.
-void WriteOptionalFileBlob(PackageWriter& writer, const std::string& path) {
+void PutOptionalFileBlob(TInstallerPackageWriter& package, const std::string& path) {
     if (path.empty()) {
-        writer.WriteBlob(std::string());
+        package.PutBlob(std::string());
     } else {
-        writer.WriteFileBlob(path);
+        package.PutFileBlob(path);
     }
 }
 
@@ -101,31 +101,43 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows) {
 
 void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition, const TAssemblyProgress& progress,
                             const TAssemblyBytes& bytes) {
-    writer.WriteInt32(kInstallerPackageKind);
-    writer.WriteText(definition.Title);
-    writer.WriteText(definition.MasterRoot);
-    WriteOptionalFileBlob(writer, definition.BannerPath);
-    WriteOptionalFileBlob(writer, definition.LicencePath);
-    writer.WriteText(definition.ShortcutName);
-    const int32_t count = FileCount(definition.Files);
-    writer.WriteInt32(count);
-    int index = 0;
+    TInstallerPackageWriter package(writer);
+    int32_t count = 0;
     int64_t before = 0;  // bytes of the files already packed
-    for (const TFileEntry& file : definition.Files) {
-        const std::string name = StoredFileName(file.Path);
-        if (progress) progress(++index, count, name);
-        writer.WriteText(name);
-        writer.WriteInt32(file.Marked ? 1 : 0);
-        int64_t read = 0;
-        writer.WriteFileBlob(file.Path, [&](int64_t done) {
-            read = done;
-            if (bytes) bytes(before + done);
-        });
-        before += read;
+    while (!package.AtEnd()) {
+        const int32_t index = package.FileIndex();
+        const TFileEntry* file = index > 0 ? &definition.Files[static_cast<size_t>(index - 1)] : nullptr;
+        switch (package.Field()) {
+            case TInstallerField::Title: package.PutText(definition.Title); break;
+            case TInstallerField::MasterRoot: package.PutText(definition.MasterRoot); break;
+            case TInstallerField::Banner: PutOptionalFileBlob(package, definition.BannerPath); break;
+            case TInstallerField::Licence: PutOptionalFileBlob(package, definition.LicencePath); break;
+            case TInstallerField::ShortcutName: package.PutText(definition.ShortcutName); break;
+            case TInstallerField::FileCount:
+                count = FileCount(definition.Files);
+                package.PutInt32(count);
+                break;
+            case TInstallerField::FileName: {
+                const std::string name = StoredFileName(file->Path);
+                if (progress) progress(index, count, name);
+                package.PutText(name);
+                break;
+            }
+            case TInstallerField::FileStartMenuFlag: package.PutInt32(file->Marked ? 1 : 0); break;
+            case TInstallerField::FileContents: {
+                int64_t read = 0;
+                package.PutFileBlob(file->Path, [&](int64_t done) {
+                    read = done;
+                    if (bytes) bytes(before + done);
+                });
+                before += read;
+                break;
+            }
+            case TInstallerField::RegistryText: package.PutBlob(PackageRegistryText(definition.RegistryRows)); break;
+            case TInstallerField::Commands: package.PutBlob(definition.Commands); break;
+            default: package.PutBlob(definition.UninstallCommands);
+        }
     }
-    writer.WriteBlob(PackageRegistryText(definition.RegistryRows));
-    writer.WriteBlob(definition.Commands);
-    writer.WriteBlob(definition.UninstallCommands);
 }
 
 int64_t ListedFileBytes(const TDefinition& definition) {

@@ -14,6 +14,7 @@
 #include "app/core/designer/DefinitionSet.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
+#include "container/InstallerPackageReader.h"
 #include "container/Package.h"
 #include "container/Payload.h"
 #include "support/DesignerTestSupport.h"
@@ -80,14 +81,13 @@ std::vector<int32_t> ContentCounts(const std::string& path) {
     FileStream in(path, FileStream::Access::Read);
     in.Seek(payload.PackageStart());
     PackageReader reader(in, static_cast<int64_t>(payload.PackageStart()) + payload.PackageLength());
-    SkipInstallerHead(reader);
+    TInstallerPackageReader package(reader);
+    package.SkipTo(TInstallerField::FileCount);
+    package.TakeInt32();
     std::vector<int32_t> counts;
-    int32_t files = ReadFileCount(reader);
-    for (int32_t i = 1; i <= files; ++i) {
-        ReadFileHead(reader, i);
-        int32_t count = reader.ReadCount(field::FileContents(i));
-        counts.push_back(count);
-        reader.SkipBody(count, field::FileContents(i));
+    while (package.Field() == TInstallerField::FileName) {
+        package.TakeFileHead();
+        counts.push_back(package.SkipBody().Count);
     }
     return counts;
 }

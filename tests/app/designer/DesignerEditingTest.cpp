@@ -244,6 +244,7 @@ TEST(DesignerEditing, BannerAndLicenceComeFromTheirFileDialogs) {
         const FileDialogSeen& seen = answer.Join();
         ASSERT_TRUE(seen.seen) << "no file dialog";
         EXPECT_EQ(seen.caption, "Wskaż plik");
+        EXPECT_EQ(seen.owner, designer.Window()) << "modal over the designer";
         EXPECT_EQ(seen.filter, "Baner (*.bmp)");
         EXPECT_EQ(seen.startName, "");
     }

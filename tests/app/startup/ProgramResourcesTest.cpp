@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/core/designer/DefinitionSet.h"
-#include "app/ui/ResourceIds.h"
 #include "common/Blob.h"
+#include "shell/ResourceIds.h"
 #include "support/InstallTestSupport.h"
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"

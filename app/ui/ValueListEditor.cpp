@@ -1,4 +1,4 @@
-#include "app/designer/ValueListEditor.h"
+#include "app/ui/ValueListEditor.h"
 
 #include <windowsx.h>
 

@@ -1,4 +1,4 @@
-#include "app/ui/ResourceStrings.h"
+#include "shell/ResourceStrings.h"
 
 #include <windows.h>
 

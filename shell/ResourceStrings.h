@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the program's string table (app/ui/ResourceIds.h).
+// Texts of the program's string table (shell/ResourceIds.h).
 #include <string>
 
 namespace devudo {

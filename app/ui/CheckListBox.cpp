@@ -1,4 +1,4 @@
-#include "app/designer/CheckListBox.h"
+#include "app/ui/CheckListBox.h"
 
 #include <windowsx.h>
 
