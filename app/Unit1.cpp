@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/core/ExitCodes.h"
 #include "app/installer/BackgroundPackageCheck.h"
 #include "app/ui/Application.h"
 #include "app/ui/Dpi.h"
@@ -251,7 +252,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!FormCloseQuery()) return 0;
         break;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        // The window's exit code: whatever happened in it was shown there.
+        PostQuitMessage(kExitOk);
         return 0;
     }
     return DefaultHandler(message, wParam, lParam);

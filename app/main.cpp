@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/startup/ProgramArguments.h"
+#include "app/core/ExitCodes.h"
 #include "app/ui/Application.h"
 #include "app/startup/BuildMode.h"
 #include "app/startup/ConsoleOutput.h"
@@ -59,7 +59,7 @@ int RunProgram(devudo::TStartUpState& state, int showCommand) {
     // Only a file without a trailer is the designer: a package that is there
     // but cannot be read is a damaged program, whatever was asked.
     if (state.Package.Role == devudo::TPackageRole::Damaged) return EndWithFailure(state, state.Package.Damage);
-    int exitCode = 0;
+    int exitCode = devudo::kExitOk;
     if (devudo::RunElevatedIfNeeded(state, exitCode) || devudo::RunSilentIfAsked(state, exitCode)) return exitCode;
     // The designer's command-line build: only a bare program builds.
     if (state.Package.Role == devudo::TPackageRole::None && !state.Arguments.empty() &&
@@ -83,13 +83,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     // the designer keeps its own. Decided now: by the exit an uninstaller's
     // file has gone.
     devudo::RuntimeEnvironment().SetLeaveNoTrace(state.Package.CarriesPackage());
-    int exitCode = 0;
+    int exitCode = devudo::kExitOk;
     try {
         exitCode = inCallersFolder ? RunProgram(state, showCommand)
                                    : EndWithFailure(state, "Nie mogę przejść do folderu " + state.Relaunch.Folder);
     } catch (...) {
         devudo::Application().HandleCurrentException();
-        exitCode = 1;
+        exitCode = devudo::kExitFailed;
     }
     devudo::ShutDownEnvironment(devudo::RuntimeEnvironment());
     return exitCode;

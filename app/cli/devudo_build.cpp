@@ -13,6 +13,7 @@
 
 #include "app/core/designer/BuildProgress.h"
 #include "app/core/designer/CommandLineBuild.h"
+#include "app/core/ExitCodes.h"
 #include "common/Errors.h"
 #include "app/cli/Utf8Text.h"
 #include "common/Stream.h"
@@ -84,9 +85,11 @@ private:
 };
 
 
-int Fail(const std::string& reason, int code) {
-    std::fprintf(stderr, "devudo-build: %s\n", ToUtf8(reason).c_str());
-    return code;
+void Tell(const std::string& reason) { std::fprintf(stderr, "devudo-build: %s\n", ToUtf8(reason).c_str()); }
+
+int BadUsage(const std::string& reason) {
+    Tell(reason + "\n" + kUsage);
+    return devudo::kExitBadUsage;
 }
 
 }  // namespace
@@ -107,20 +110,20 @@ int main(int argc, char** argv) {
         } else if (a == "--drive" && hasValue) {
             std::string mapping = args[++i];
             if (mapping.size() < 3 || mapping[1] != '=' || !std::isalpha(static_cast<unsigned char>(mapping[0])))
-                return Fail("zła postać --drive (oczekiwano C=/folder)\n" + std::string(kUsage), 2);
+                return BadUsage("zła postać --drive (oczekiwano C=/folder)");
             std::string folder = mapping.substr(2);
             while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
             drives[static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])))] = folder;
         } else if (a == "-h" || a == "--help") {
             std::fputs(ToUtf8(kUsage).c_str(), stdout);
-            return 0;
+            return devudo::kExitOk;
         } else if (request.SetPath.empty() && !a.empty() && a[0] != '-') {
             request.SetPath = a;
         } else {
-            return Fail("nieznany parametr: " + a + "\n" + kUsage, 2);
+            return BadUsage("nieznany parametr: " + a);
         }
     }
-    if (request.SetPath.empty()) return Fail(std::string("brak pliku definicji\n") + kUsage, 2);
+    if (request.SetPath.empty()) return BadUsage("brak pliku definicji");
     if (request.ProgramPath.empty()) request.ProgramPath = DefaultStub();
     std::string::size_type slash = request.SetPath.rfind('/');
     request.SetFolder = slash == std::string::npos ? "./" : request.SetPath.substr(0, slash + 1);
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", ToUtf8(BuildSummaryLine(summary, seconds)).c_str());
     } catch (const std::exception& error) {
         show(progress.Clear());
-        return Fail(error.what(), 1);
+        Tell(error.what());
+        return devudo::kExitFailed;
     }
-    return 0;
+    return devudo::kExitOk;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/cli/Utf8Text.h"
+#include "app/core/ExitCodes.h"
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/AppendedPackage.h"
@@ -31,13 +32,13 @@ std::string Text(const std::string& ansi) {
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs(ToUtf8("Użycie: devudo-inspect <program.exe>\n").c_str(), stderr);
-        return 2;
+        return devudo::kExitBadUsage;
     }
     try {
         devudo::TPayload payload(argv[1]);
         if (!payload.HasPayload()) {
             std::printf("%s: bez pakietu (projektant)\n", argv[1]);
-            return 0;
+            return devudo::kExitOk;
         }
         devudo::TAppendedPackage packageFile(payload);
         // The head tells the kind and holds an uninstaller package whole.
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         std::fputs(Text(out).c_str(), stdout);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "devudo-inspect: %s\n", ToUtf8(error.what()).c_str());
-        return 1;
+        return devudo::kExitFailed;
     }
-    return 0;
+    return devudo::kExitOk;
 }

@@ -223,10 +223,7 @@ TInstallationEnd TInstallation::Run() {
     } catch (const EAbort&) {
         return TInstallationEnd::MasterRootFolderFailed;
     }
-    if (!StepDone()) {
-        ui_.RunFinished(TInstallationEnd::CancelledBeforePackage);
-        return TInstallationEnd::CancelledBeforePackage;
-    }
+    if (!StepDone()) return TInstallationEnd::CancelledBeforePackage;
 
     ui_.SetBusy(true);
     TInstallationEnd end = TInstallationEnd::Failed;
@@ -241,7 +238,6 @@ TInstallationEnd TInstallation::Run() {
         end = TInstallationEnd::Failed;
     }
     ui_.SetBusy(false);
-    ui_.RunFinished(end);
     return end;
 }
 
@@ -513,7 +509,11 @@ std::string MasterRootWithBackslash(const std::string& masterRoot) {
 }
 
 TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui) {
-    return TInstallation(inputs, ui).Run();
+    const TInstallationEnd end = TInstallation(inputs, ui).Run();
+    // The one place the run's end is told. A run stopped by the program
+    // folders has not finished: it can be started again.
+    if (end != TInstallationEnd::MasterRootFolderFailed) ui.RunFinished(end);
+    return end;
 }
 
 }  // namespace devudo

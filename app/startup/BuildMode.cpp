@@ -5,6 +5,7 @@
 #include "app/startup/ConsoleOutput.h"
 #include "app/core/designer/BuildProgress.h"
 #include "app/core/designer/CommandLineBuild.h"
+#include "app/core/ExitCodes.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "common/TextUtils.h"
 

@@ -1,5 +1,6 @@
 #include "app/startup/Elevation.h"
 
+#include "app/core/ExitCodes.h"
 #include "app/core/startup/ElevationRelaunch.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "app/installer/InstallFolder.h"

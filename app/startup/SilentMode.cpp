@@ -12,6 +12,8 @@
 #include "app/installer/InstallationRun.h"
 #include "app/installer/UnpackFolder.h"
 #include "app/uninstaller/UninstallRun.h"
+#include "app/core/ExitCodes.h"
+#include "app/core/run/RunOutcome.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
@@ -35,10 +37,11 @@ const std::string kSilentModeUsage =
     std::string("Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n        ") +
     kUninstallerFileName + " /S";
 
-// The installation run's log, a line at a time on the console.
+// The installation run's log, a line at a time on the console; its steps'
+// outcomes counted.
 class TConsoleInstallationUi : public IInstallationUi {
 public:
-    explicit TConsoleInstallationUi(TConsole& console) : console_(console) {}
+    TConsoleInstallationUi(TConsole& console, TRunOutcome& outcome) : console_(console), outcome_(outcome) {}
     ~TConsoleInstallationUi() override { Flush(); }
 
     void ClearLog() override { line_.clear(); }
@@ -49,9 +52,7 @@ public:
         }
         line_ += text;
     }
-    void StepFinished(TStepOutcome outcome) override {
-        if (outcome == TStepOutcome::Failed) failed_ = true;
-    }
+    void StepFinished(TStepOutcome outcome) override { outcome_.Count(outcome); }
     void ProcessMessages() override {}
     bool CancelRequested() override { return false; }
     void SetBusy(bool) override {}
@@ -64,7 +65,6 @@ public:
         console_.ErrorLine(error.what());
     }
     void RunFinished(TInstallationEnd) override { Flush(); }
-    bool SomethingFailed() const { return failed_; }
 
 private:
     void Flush() {
@@ -74,15 +74,17 @@ private:
         open_ = false;
     }
     TConsole& console_;
+    TRunOutcome& outcome_;
     std::string line_;
     bool open_ = false;
-    bool failed_ = false;
 };
 
-// The uninstall run over the record's lines, answering its question with yes.
+// The uninstall run over the record's lines, answering its question with yes;
+// its steps' outcomes counted, and the lines they stand on kept for the console.
 class TConsoleUninstallUi : public IUninstallUi {
 public:
-    explicit TConsoleUninstallUi(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    TConsoleUninstallUi(std::vector<std::string> lines, TRunOutcome& outcome)
+        : lines_(std::move(lines)), outcome_(outcome) {}
     bool Confirm(const std::string&) override { return true; }
     int LineCount() override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
@@ -92,25 +94,46 @@ public:
         return static_cast<int>(lines_.size()) - 1;
     }
     void ShowLine(int) override {}
-    void StepFinished(TStepOutcome outcome) override {
-        if (outcome == TStepOutcome::Failed) failed_ = true;
+    void StepFinished(int index, TStepOutcome outcome) override {
+        outcome_.Count(outcome);
+        isStep_.resize(lines_.size());
+        isStep_[static_cast<size_t>(index)] = true;
     }
     void RunFinished() override {}
-    const std::vector<std::string>& Lines() const { return lines_; }
-    bool SomethingFailed() const { return failed_; }
+    // The lines that show a step, as they read at the end, in the record's order.
+    void PrintSteps(TConsole& console) const {
+        for (size_t i = 0; i < isStep_.size(); ++i)
+            if (isStep_[i]) console.Line(lines_[i]);
+    }
 
 private:
     std::vector<std::string> lines_;
-    bool failed_ = false;
+    // For each line, whether a step reported its outcome on it; a byte
+    // string, as its growth is code the program carries already.
+    std::string isStep_;
+    TRunOutcome& outcome_;
 };
 
-int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
-                  const std::string& exePath, TConsole& console) {
+TRunEnd RunEndOf(TInstallationEnd end) {
+    switch (end) {
+        case TInstallationEnd::Completed:
+            return TRunEnd::Completed;
+        case TInstallationEnd::Cancelled:
+        case TInstallationEnd::CancelledBeforePackage:
+            return TRunEnd::Cancelled;
+        default:
+            return TRunEnd::Failed;
+    }
+}
+
+// A folder refused before the run starts leaves the outcome failed.
+void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
+                   const std::string& exePath, TConsole& console, TRunOutcome& outcome) {
     const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
     const std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
     if (!other.empty()) {
         console.ErrorLine(other);
-        return kExitFailed;
+        return;
     }
     // A damaged package installs nothing: it is checked whole before the first
     // write into the installation's folders. The check inflates each file into
@@ -131,7 +154,7 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
     }
     if (!EnsureChosenFolder(folder)) {
         console.ErrorLine(FolderNotCreatedText(folder));
-        return kExitFailed;
+        return;
     }
     TInstallationInputs inputs;
     inputs.ChosenFolder = folder;
@@ -144,22 +167,18 @@ int SilentInstall(const TPayload& payload, const TPackageHead& head, const TSile
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();
     inputs.UnpackedFolder = check.UnpackFolder;
-    TConsoleInstallationUi ui(console);
+    TConsoleInstallationUi ui(console, outcome);
     // The links are COM objects; a package that offers none runs without COM.
     std::unique_ptr<ComInitialization> com;
     if (inputs.DesktopShortcut || inputs.StartMenuFolder) com = std::make_unique<ComInitialization>();
-    TInstallationEnd end = ExecuteInstallation(inputs, ui);
-    ui.RunFinished(end);
-    if (end != TInstallationEnd::Completed) return kExitFailed;
-    return ui.SomethingFailed() ? kExitPartial : kExitOk;
+    outcome.End(RunEndOf(ExecuteInstallation(inputs, ui)));
 }
 
-int SilentUninstall(const TPackageHead& head, TConsole& console) {
-    TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record));
+void SilentUninstall(const TPackageHead& head, TConsole& console, TRunOutcome& outcome) {
+    TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record), outcome);
     ExecuteUninstall(head.Uninstaller.Title, ui);
-    for (const std::string& line : ui.Lines())
-        if (line.compare(0, 2, "> ") == 0) console.Line(line);
-    return ui.SomethingFailed() ? kExitPartial : kExitOk;
+    ui.PrintSteps(console);
+    outcome.End(TRunEnd::Completed);
 }
 
 }  // namespace
@@ -185,22 +204,23 @@ bool RunSilentIfAsked(const TStartUpState& state, int& exitCode) {
         exitCode = kExitBadUsage;
         return true;
     }
+    // Failed, unless the run says it went to its end.
+    TRunOutcome outcome;
     try {
         const TPackageHead& head = state.Package.Head;
-        if (state.Package.Role == TPackageRole::Installer)
-            exitCode = SilentInstall(*state.Package.Payload, head, arguments, state.ExePath, console);
-        else if (state.Package.Role == TPackageRole::Uninstaller)
-            exitCode = SilentUninstall(head, console);
-        else {
+        if (state.Package.Role == TPackageRole::Installer) {
+            SilentInstall(*state.Package.Payload, head, arguments, state.ExePath, console, outcome);
+        } else if (state.Package.Role == TPackageRole::Uninstaller) {
+            SilentUninstall(head, console, outcome);
+        } else {
             console.ErrorLine("Nieznany rodzaj pakietu");
-            exitCode = kExitFailed;
         }
     } catch (const EAbort&) {
-        exitCode = kExitFailed;
+        // Told already.
     } catch (const std::exception& error) {
         console.ErrorLine(error.what());
-        exitCode = kExitFailed;
     }
+    exitCode = outcome.ExitCode();
     return true;
 }
 

@@ -130,9 +130,14 @@ private:
         return lines;
     }
 
+    // Every marked line ends here: its last text, then the step's outcome.
+    void Report(int index, const std::string& line, TStepOutcome outcome) {
+        ui_.ReplaceLine(index, line);
+        ui_.StepFinished(index, outcome);
+    }
+
     void Finish(int index, const std::string& marked, bool succeeded) {
-        ui_.ReplaceLine(index, marked + StepResultText(succeeded));
-        ui_.StepFinished(Outcome(succeeded));
+        Report(index, marked + StepResultText(succeeded), Outcome(succeeded));
     }
 
     // A removal that failed keeps the product registered. (A failed uninstall
@@ -143,10 +148,7 @@ private:
         Finish(index, marked, succeeded);
     }
 
-    void FinishMissing(int index, const std::string& line) {
-        ui_.ReplaceLine(index, line);
-        ui_.StepFinished(TStepOutcome::Missing);
-    }
+    void FinishMissing(int index, const std::string& line) { Report(index, line, TStepOutcome::Missing); }
 
     // Replaces the line by "> " + entry + step text; returns that text.
     std::string Mark(int index, const std::string& entry, const char* stepText) {
@@ -173,8 +175,7 @@ private:
     // uninstaller was started: it is never acted on.
     bool RefuseRelative(int index, const std::string& marked, const std::string& entry) {
         if (IsFullWindowsPath(entry)) return false;
-        ui_.ReplaceLine(index, marked + kNotFullPath);
-        ui_.StepFinished(TStepOutcome::Failed);
+        Report(index, marked + kNotFullPath, TStepOutcome::Failed);
         stepFailed_ = true;
         return true;
     }
@@ -226,8 +227,7 @@ private:
     bool RefuseRootless(int index, const std::string& marked, const std::string& entry,
                         TRecordedRegistryEntry& read) {
         if (ReadRecordedRegistryEntry(entry, read)) return false;
-        ui_.ReplaceLine(index, marked + kNoRoot);
-        ui_.StepFinished(TStepOutcome::Skipped);
+        Report(index, marked + kNoRoot, TStepOutcome::Skipped);
         return true;
     }
 
@@ -252,8 +252,8 @@ private:
             const std::string& entry = lines[static_cast<size_t>(l)];
             if (stepFailed_) {
                 const std::string marked = Mark(l, entry, kRegistryStep.step);
-                ui_.ReplaceLine(l, marked + (fileLeft_ ? kRegistrationKept : kRegistrationKeptAfterFailure));
-                ui_.StepFinished(TStepOutcome::Failed);
+                Report(l, marked + (fileLeft_ ? kRegistrationKept : kRegistrationKeptAfterFailure),
+                       TStepOutcome::Failed);
                 ui_.ShowLine(l + 1);
                 continue;
             }
@@ -274,8 +274,7 @@ private:
         } else if (result == TRemovalResult::Denied) {
             // The line reads as the key were absent, but the product's
             // entry is still there: the step failed.
-            ui_.ReplaceLine(l, marked + kRegistryStep.missing);
-            ui_.StepFinished(TStepOutcome::Failed);
+            Report(l, marked + kRegistryStep.missing, TStepOutcome::Failed);
             stepFailed_ = true;
         } else {
             FinishRemoval(l, marked, result == TRemovalResult::Removed);
@@ -315,7 +314,7 @@ private:
             if (!FolderExists(entry))
                 FinishMissing(index, marked + kFolderStep.missing);
             else if (!IsFolderEmpty(entry))
-                ui_.ReplaceLine(index, marked + kFolderKept);
+                Report(index, marked + kFolderKept, TStepOutcome::Kept);
             else {
                 LeaveFolderIfCurrent(entry);
                 Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
@@ -336,7 +335,7 @@ private:
             if (result == TRemovalResult::Missing)
                 FinishMissing(index, marked + kRegistryStep.missing);
             else if (result == TRemovalResult::Kept)
-                ui_.ReplaceLine(index, marked + kKeyKept);
+                Report(index, marked + kKeyKept, TStepOutcome::Kept);
             else
                 Finish(index, marked, result == TRemovalResult::Removed);
             ui_.ShowLine(index);

@@ -27,8 +27,9 @@ public:
     // Brings the line to the top of the view as far as it goes, then pumps
     // pending messages.
     virtual void ShowLine(int index) = 0;
-    // The outcome of the step on a marked line, after the line shows it.
-    virtual void StepFinished(TStepOutcome) {}
+    // The outcome of the step on the marked line index, after the line shows
+    // it. Every line the run marks reports exactly one outcome.
+    virtual void StepFinished(int /*index*/, TStepOutcome) {}
     // The run has ended: it cannot be started again.
     virtual void RunFinished() = 0;
 };

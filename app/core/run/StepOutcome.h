@@ -8,6 +8,7 @@ enum class TStepOutcome {
     Missing,  // the item was not there: nothing to do, not a failure
     Failed,
     Skipped,  // never acted on, as what it names cannot be told safely: not a failure
+    Kept,     // left in place, as it holds something else (a folder or key not empty): not a failure
 };
 
 }  // namespace devudo

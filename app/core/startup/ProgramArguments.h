@@ -7,13 +7,6 @@
 
 namespace devudo {
 
-// Exit codes of the scripted modes.
-constexpr int kExitOk = 0;           // completed, every step and command OK
-constexpr int kExitFailed = 1;       // stopped by a failure
-constexpr int kExitBadUsage = 2;     // the switches could not be understood
-constexpr int kExitNoPackage = 2;    // /S on a program that carries no readable package
-constexpr int kExitPartial = 3;      // completed, but a command or record line failed
-
 // The text of a command line after the program's name (which may be quoted),
 // with the blanks that follow the name removed.
 std::string ArgumentsTail(const std::string& commandLine);

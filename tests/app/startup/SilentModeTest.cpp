@@ -127,6 +127,10 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
         EXPECT_TRUE(wizard.WaitForExit());
     }
     const Installed byWizard = ReadInstalled(chosen, folder, word, package.Title, links);
+    // A file of the user's keeps the installation's folders: both removals
+    // mark them as left in place.
+    const std::string usersFile = folder + "notatki.txt";
+    WriteTextFile(usersFile, "moje");
     std::string pageRecord;
     {
         StartedCopy remover(folder + "deinst.exe");
@@ -167,6 +171,7 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     EXPECT_EQ(bySilent.links, byWizard.links);
     EXPECT_NE(bySilent.registry.find("QuietUninstallString"), std::string::npos) << bySilent.registry;
     EXPECT_NE(bySilent.registry.find(Quoted(folder + "deinst.exe") + " /S"), std::string::npos);
+    WriteTextFile(usersFile, "moje");
 
     const std::string removalLog = RunCaptured(Quoted(folder + "deinst.exe") + " /S", code);
     EXPECT_EQ(code, 3u) << "a removal command failed\n" << removalLog;
@@ -174,6 +179,8 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     for (const std::string& line : SplitLines(pageRecord))
         if (line.compare(0, 2, "> ") == 0) markedOnPage.push_back(line);
     EXPECT_FALSE(markedOnPage.empty());
+    EXPECT_NE(pageRecord.find(" - usuwam folder ... pozostawiony: folder nie jest pusty"), std::string::npos)
+        << pageRecord;
     EXPECT_EQ(SplitLines(removalLog), markedOnPage);
     Strings leftBySilent;
     ListTree(chosen + "\\", "", leftBySilent);

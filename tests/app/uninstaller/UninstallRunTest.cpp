@@ -40,10 +40,18 @@ public:
     }
     void ShowLine(int index) override { shown.push_back(index); }
     void RunFinished() override { finished = true; }
-    void StepFinished(TStepOutcome outcome) override { outcomes.push_back(outcome); }
+    void StepFinished(int index, TStepOutcome outcome) override {
+        reported.push_back(index);
+        outcomes.push_back(outcome);
+    }
+    TStepOutcome OutcomeOf(int index) const {
+        const auto at = std::find(reported.begin(), reported.end(), index);
+        return at == reported.end() ? TStepOutcome::Ok : outcomes.at(static_cast<size_t>(at - reported.begin()));
+    }
 
     Strings lines;
     std::vector<TStepOutcome> outcomes;
+    std::vector<int> reported;  // the line of each outcome, in the order reported
     std::string question;
     std::vector<int> shown;
     std::vector<int> marked;  // each line's index when it was first rewritten
@@ -52,6 +60,16 @@ public:
 private:
     bool answer_;
 };
+
+// A front end that shows only what the run reports (the silent run prints
+// the lines with an outcome) shows every line the run marked, each once.
+void ExpectAnOutcomeForEachMarkedLine(const RecordLinesUi& ui) {
+    std::vector<int> marked = ui.marked, reported = ui.reported;
+    std::sort(marked.begin(), marked.end());
+    std::sort(reported.begin(), reported.end());
+    EXPECT_FALSE(marked.empty());
+    EXPECT_EQ(reported, marked);
+}
 
 class UninstallRun : public ::testing::Test {
 protected:
@@ -166,6 +184,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "bogus | <d>a.txt",
     }));
     EXPECT_TRUE(ExecuteUninstall("Tarvelo Vostrel", ui, kNoPause, Uninstaller()));
+    ExpectAnOutcomeForEachMarkedLine(ui);
     EXPECT_EQ(ui.question, "Odinstalować program Tarvelo Vostrel ?");
     EXPECT_TRUE(ui.finished);
     EXPECT_FALSE(ui.shown.empty());
@@ -275,6 +294,7 @@ TEST_F(UninstallRun, WhileAFileStaysTheRegistrationStays) {
         ASSERT_TRUE(busy.Locked());
         RecordLinesUi ui(record);
         EXPECT_TRUE(ExecuteUninstall(title, ui, kNoPause, Uninstaller()));
+        ExpectAnOutcomeForEachMarkedLine(ui);
         const std::string kept = " - usuwam wpis ... pozostawiony: nie wszystkie pliki usunięto";
         EXPECT_EQ(ui.lines[3], "> " + dir_ / "busy.txt" + " - usuwam plik ... niepowodzenie");
         EXPECT_EQ(ui.lines[5], "> HKEY_CURRENT_USER\\" + key_ + " - usuwam wpis ... OK");
@@ -379,6 +399,7 @@ TEST_F(UninstallRun, ARelativeEntryAndARefusedKeyAreNeverActedOnAndCountAsFailed
         "[komendy deinstalatora]",
     }));
     EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, Uninstaller()));
+    ExpectAnOutcomeForEachMarkedLine(ui);
     SetCurrentDirectoryA(before);
     EXPECT_EQ(ui.lines, Lines({
         "[foldery programu]",
@@ -440,6 +461,8 @@ TEST_F(UninstallRun, WhatTheInstallationMadeGoesOnlyWhenNothingElseIsInIt) {
         "[komendy deinstalatora]",
     }));
     EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, dir_ / "Tarvelo\\Bars\\Word\\deinst.exe"));
+    ExpectAnOutcomeForEachMarkedLine(ui);
+    for (int kept : {4, 14, 22}) EXPECT_EQ(ui.OutcomeOf(kept), TStepOutcome::Kept) << ui.lines[static_cast<size_t>(kept)];
     EXPECT_EQ(ui.lines, Lines({
         "[foldery programu]",
         "> <d>Tarvelo\\ - usuwam folder ... OK",

@@ -1,0 +1,17 @@
+#include "app/core/run/RunOutcome.h"
+
+#include "app/core/ExitCodes.h"
+
+namespace devudo {
+
+void TRunOutcome::Count(TStepOutcome step) {
+    if (step == TStepOutcome::Failed) ++failedSteps_;
+}
+
+int TRunOutcome::ExitCode() const {
+    // A cancelled run did not do what was asked either.
+    if (end_ != TRunEnd::Completed) return kExitFailed;
+    return failedSteps_ > 0 ? kExitPartial : kExitOk;
+}
+
+}  // namespace devudo

@@ -1,0 +1,32 @@
+#pragma once
+// What a run without a window comes to: the outcomes of its steps, counted as
+// the run reports them, and how it ended. The console front ends count through
+// it, and it alone turns a run into the exit code.
+#include "app/core/run/StepOutcome.h"
+
+namespace devudo {
+
+enum class TRunEnd {
+    Completed,  // went to its end, whatever its steps' outcomes
+    Failed,     // stopped by a failure or refused before its first step
+    Cancelled,  // stopped at a check point on request
+};
+
+class TRunOutcome {
+public:
+    // A step's outcome as the run reported it; only a failure counts.
+    void Count(TStepOutcome step);
+    void End(TRunEnd end) { end_ = end; }
+
+    int FailedSteps() const { return failedSteps_; }
+    // A run that never said how it ended stopped on the way.
+    TRunEnd HowEnded() const { return end_; }
+    // kExitOk, kExitPartial for a completed run with failed steps, else kExitFailed.
+    int ExitCode() const;
+
+private:
+    int failedSteps_ = 0;
+    TRunEnd end_ = TRunEnd::Failed;
+};
+
+}  // namespace devudo
