@@ -59,10 +59,6 @@ std::string MapBytes(const std::string& text, const CaseTable& table) {
 
 }  // namespace
 
-unsigned char AnsiUpperChar(unsigned char ch) { return Tables().upper[ch]; }
-
-unsigned char AnsiLowerChar(unsigned char ch) { return Tables().lower[ch]; }
-
 std::string AnsiUpperCase(const std::string& text) { return MapBytes(text, Tables().upper); }
 
 std::string AnsiLowerCase(const std::string& text) { return MapBytes(text, Tables().lower); }

@@ -5,8 +5,6 @@
 
 namespace devudo {
 
-unsigned char AnsiUpperChar(unsigned char ch);
-unsigned char AnsiLowerChar(unsigned char ch);
 std::string AnsiUpperCase(const std::string& text);
 std::string AnsiLowerCase(const std::string& text);
 // Equal when both are turned to capitals by the code page's rules.

@@ -9,7 +9,7 @@
 // is kept. Bytes behind the end of the stream are not used.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -19,39 +19,19 @@ namespace devudo {
 
 class TInflateCrew;
 
-// Whole-content helpers, for small texts (records, command lists, licences).
-// An empty stream or string stays empty; the result stream is positioned at
-// its end.
-void CompressStream(TMemoryStream& stream);
-void DecompressStream(TMemoryStream& stream);
-std::string CompressString(const std::string& bytes);
-// Throws EDecompressionError for bytes that are not one complete zlib stream.
-std::string DecompressString(const std::string& blob);
-// Moves the stream to position 0 and reads its whole size.
-std::string StreamToString(Stream& stream);
-// Writes the bytes at the stream's current position.
-void StringToStream(const std::string& bytes, Stream& stream);
 // Reads an existing file whole (opened shared, never created).
 std::string FileToString(const std::string& path);
 // Creates the file, or truncates an existing one, and writes the bytes.
 void StringToFile(const std::string& bytes, const std::string& path);
-std::string FileToBlob(const std::string& path);
-void BlobToFile(const std::string& blob, const std::string& path);
 
 // Streaming blob I/O: files pass through in fixed-size chunks, so memory stays
 // bounded whatever their size.
 constexpr size_t kBlobChunkSize = 64 * 1024;
+// The count is an int32: no blob, and no file stored as one, is larger.
+constexpr int64_t kBlobBytesMax = std::numeric_limits<int32_t>::max();
 
-// Called after every chunk with the number of source bytes consumed so far.
-using BlobProgress = std::function<void(int64_t sourceBytesDone)>;
-
-struct BlobWriteResult {
-    int64_t SourceBytes = 0;  // bytes read from the source
-    int32_t BlobBytes = 0;    // the blob's count (compressed bytes)
-};
-
-// File blobs are deflated in segments of this size, side by side on every
-// core, and joined into the blob's one zlib stream: every segment but the last
+// File blobs are deflated in segments of this size (common/DeflatePipeline.h),
+// side by side on every core, and joined into the blob's one zlib stream: every segment but the last
 // ends with a full flush, so none depends on another and the bytes are the
 // same whatever the number of threads. A segment that deflate cannot shrink
 // is kept in stored blocks.
@@ -60,45 +40,6 @@ constexpr size_t kBlobSegmentSize = size_t(512) << 10;
 // Writes the content as a blob (count and stream) at out's position.
 // A compressed form beyond INT32_MAX bytes raises ESizeLimitError.
 void WriteBlob(Stream& out, const std::string& content);
-// Writes the file at sourcePath as a blob at out's position: a placeholder
-// count, the stream deflated segment by segment (threads as TBlobPipeline
-// takes them), then the real count written by moving back; out is left at the
-// blob's end. An empty file is the count 0.
-// A source of 2 GiB or more, or a blob that would pass INT32_MAX bytes, raises
-// ESizeLimitError naming the file (out then holds a partial blob; the caller
-// cuts it off).
-BlobWriteResult WriteFileBlob(Stream& out, const std::string& sourcePath, const BlobProgress& progress = {},
-                              unsigned threads = 0);
-// Writes a run of fields in order at out's position while the file blobs
-// among them are deflated by worker threads. A file is read as the workers
-// keep up: a few segments per thread are in flight, whatever the file sizes.
-// Nothing is complete before Finish; left without it (an exception), the
-// pipeline stops its workers and out holds a partial run the caller cuts off.
-class TBlobPipeline {
-public:
-    // threads: workers that deflate side by side; 0: one per processor; 1:
-    // everything on the calling thread. The bytes written do not depend on it.
-    explicit TBlobPipeline(Stream& out, unsigned threads = 0);
-    ~TBlobPipeline();
-    TBlobPipeline(const TBlobPipeline&) = delete;
-    TBlobPipeline& operator=(const TBlobPipeline&) = delete;
-
-    // Bytes written as they are, after everything queued before them.
-    void WriteBytes(std::string bytes);
-    // The file at sourcePath as a blob (see devudo::WriteFileBlob); the file
-    // is read in full before this returns, progress called after every segment.
-    // Returns the bytes read; the blob's count is known after Finish.
-    int64_t WriteFileBlob(const std::string& sourcePath, const BlobProgress& progress = {});
-    // Writes everything still queued; out is left at the end of the run.
-    void Finish();
-    // The count of the last file blob written (0 for an empty file).
-    int32_t LastBlobBytes() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
 // Inflates the blob of `count` bytes that starts at in's position into target.
 // Exactly count bytes are taken from in, also when the zlib stream ends early
 // or is found broken (bytes behind the end of the stream are not used). A

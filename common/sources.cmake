@@ -4,6 +4,7 @@ set(DEVUDO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BitmapCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DpiScale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Blob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeflatePipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Props.cpp

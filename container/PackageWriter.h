@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Stream.h"
 
 namespace devudo {

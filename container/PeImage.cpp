@@ -24,8 +24,8 @@ struct TOptionalHeaderKind {
     int64_t directoryCountField;
     int64_t directories;
 };
-constexpr TOptionalHeaderKind kPe32{0x10B, 92, 96};
-constexpr TOptionalHeaderKind kPe32Plus{0x20B, 108, 112};
+constexpr TOptionalHeaderKind kPe32{pe::kMagicPe32, 92, 96};
+constexpr TOptionalHeaderKind kPe32Plus{pe::kMagicPe32Plus, 108, 112};
 // Enough of the optional header for the fields read here.
 constexpr int64_t kOptionalHeaderNeeded = 112 + (kSecurityDirectory + 1) * kDirectoryEntrySize;
 

@@ -15,6 +15,18 @@
 
 namespace devudo {
 
+// Values of the header fields TPeImage reads.
+namespace pe {
+constexpr uint16_t kMachineI386 = 0x14C;
+constexpr uint16_t kMachineAmd64 = 0x8664;
+constexpr uint16_t kExecutableImage = 0x0002;  // characteristics
+constexpr uint16_t kDynamicLibrary = 0x2000;   // likewise
+constexpr uint16_t kMagicPe32 = 0x10B;
+constexpr uint16_t kMagicPe32Plus = 0x20B;
+constexpr uint16_t kSubsystemGui = 2;
+constexpr uint16_t kSubsystemConsole = 3;
+}  // namespace pe
+
 class TPeImage {
 public:
     // The headers at the start of file (PE32 or PE32+). Only a failing read
@@ -23,10 +35,10 @@ public:
 
     // MZ header, "PE\0\0" and an optional header that holds the checksum.
     bool IsPe() const { return checkSumOffset_ >= 0; }
-    // File header and optional header fields, read when IsPe: the machine
-    // (0x14C i386, 0x8664 x86-64), the characteristics (0x2000 a DLL), the
-    // optional header's magic (0x10B PE32, 0x20B PE32+) and the subsystem
-    // (2 GUI, 3 console; 0 when the optional header is too short for it).
+    // File header and optional header fields, read when IsPe (values in
+    // devudo::pe): the machine, the characteristics, the optional header's
+    // magic (PE32 or PE32+) and the subsystem (0 when the optional header is
+    // too short for it).
     uint16_t Machine() const { return machine_; }
     uint16_t Characteristics() const { return characteristics_; }
     uint16_t Magic() const { return magic_; }

@@ -1,6 +1,7 @@
 #include "dialogs/MessageForm.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/ui/Application.h"
 #include "app/ui/Dpi.h"
@@ -113,8 +114,8 @@ std::vector<int> ButtonWidths(HDC dc, MessageButtons buttons, bool rightToLeft) 
     return widths;
 }
 
-}  // namespace
-
+// The modifiers of the key message being handled, from the keyboard state as
+// of that message and the message's key data (bit 29: Alt).
 TShiftState KeyShiftState(LPARAM keyData) {
     TShiftState shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
@@ -125,6 +126,8 @@ TShiftState KeyShiftState(LPARAM keyData) {
     return shift;
 }
 
+// The average character of the font selected into dc: the width of "A".."Z"
+// "a".."z" divided by 52 (integer division), and that text's height.
 LayoutSize AverageCharSize(HDC dc) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE size = {};
@@ -132,7 +135,7 @@ LayoutSize AverageCharSize(HDC dc) {
     return AverageCharFromLetters({size.cx, size.cy});
 }
 
-const std::array<int, kButtonKindCount>& ButtonWidthCache() { return buttonWidths; }
+}  // namespace
 
 TMessageForm::~TMessageForm() {
     // The children use the font: the window goes before the font does.
@@ -146,7 +149,6 @@ HWND TMessageForm::AddChild(const std::string& name, const char* className, cons
                                  GetModuleHandleA(nullptr), nullptr);
     if (child == nullptr) throw Exception("Nie można utworzyć elementu okna " + name);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    components_.push_back({name, child});
     return child;
 }
 
@@ -230,12 +232,6 @@ std::unique_ptr<TMessageForm> BuildMessageForm(const std::string& text, MessageK
 
 std::unique_ptr<TMessageForm> BuildMessageForm(const std::string& text, MessageKind kind, MessageButtons buttons) {
     return BuildMessageForm(text, kind, buttons, false);
-}
-
-HWND TMessageForm::FindComponent(const std::string& name) const {
-    for (const Component& component : components_)
-        if (component.name == name) return component.handle;
-    return nullptr;
 }
 
 const TMessageForm::Button* TMessageForm::ButtonById(int id) const {

@@ -3,7 +3,6 @@
 // text in dialog units of the system's message font.
 #include <windows.h>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,17 +18,6 @@ namespace devudo {
 // Modifier keys held with a key press.
 enum ShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
-// The modifiers of the key message being handled, from the keyboard state as
-// of that message and the message's key data (bit 29: Alt).
-TShiftState KeyShiftState(LPARAM keyData);
-
-// The average character of the font selected into dc: the width of "A".."Z"
-// "a".."z" divided by 52 (integer division), and that text's height.
-LayoutSize AverageCharSize(HDC dc);
-
-// Width in pixels of each button kind's caption + kButtonExtraWidth, measured
-// the first time a dialog shows that kind; 0 until then.
-const std::array<int, kButtonKindCount>& ButtonWidthCache();
 
 // Control identifiers of the dialog's children.
 constexpr int kImageControlId = 10;
@@ -49,9 +37,6 @@ public:
     void SetHelpContext(int context) { helpContext_ = context; }
     void SetHelpFile(const std::string& file) { helpFile_ = file; }
 
-    // The child control with a component name: "Image", "Message", "Yes", ...
-    HWND FindComponent(const std::string& name) const;
-
     // The whole dialog as plain text, as Ctrl+C copies it.
     std::string DialogText() const;
     // The key handler: Ctrl+C (no Shift, no Alt) beeps and copies DialogText
@@ -65,10 +50,6 @@ protected:
 private:
     friend std::unique_ptr<TMessageForm> BuildMessageForm(const std::string& text, MessageKind kind,
                                                           MessageButtons buttons, bool rightToLeft);
-    struct Component {
-        std::string name;
-        HWND handle;
-    };
     struct Button {
         ButtonKind kind;
         HWND handle;
@@ -89,7 +70,6 @@ private:
     UniqueGdiObject ownFont_;
     HFONT font_ = nullptr;
     std::string messageText_;
-    std::vector<Component> components_;
     std::vector<Button> buttons_;
     std::optional<ButtonKind> defaultKind_;
     std::optional<ButtonKind> cancelKind_;

@@ -3,27 +3,17 @@
 
 #include "common/Errors.h"
 #include "common/FileSystem.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
 namespace {
 
 // A handle that only asks about the file; any sharing, folders too.
-class QueryHandle {
-public:
-    explicit QueryHandle(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-    ~QueryHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    QueryHandle(const QueryHandle&) = delete;
-    QueryHandle& operator=(const QueryHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
+UniqueHandle OpenForQuery(const std::string& path) {
+    return UniqueHandle(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -32,9 +22,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 TFileIdentity FileIdentityOf(const std::string& path) {
     TFileIdentity identity;
     if (path.empty()) return identity;
-    QueryHandle file(path);
+    const UniqueHandle file = OpenForQuery(path);
     BY_HANDLE_FILE_INFORMATION info;
-    if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &info)) return identity;
+    if (!file || !GetFileInformationByHandle(file.Get(), &info)) return identity;
     identity.Known = true;
     identity.Volume = info.dwVolumeSerialNumber;
     identity.Index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -87,12 +77,12 @@ std::string SystemErrorReason(int code) {
     const uint32_t windowsCode = static_cast<uint32_t>(code);
     std::string own = CommonWindowsErrorReason(windowsCode);
     if (!own.empty()) return own;
-    char* text = nullptr;
+    UniqueLocalMemory text;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        windowsCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
-    if (text != nullptr) LocalFree(text);
+        windowsCode, 0, reinterpret_cast<char*>(text.Receive()), 0, nullptr);
+    std::string message =
+        length > 0 && text ? std::string(static_cast<const char*>(text.Get()), length) : std::string();
     // The system's message ends with a full stop and a line break.
     while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
                                 message.back() == '.'))

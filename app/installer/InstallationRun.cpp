@@ -9,6 +9,7 @@
 #include "app/run/CommandExecution.h"
 #include "app/installer/RegistryEntryWriter.h"
 #include "app/core/installer/CommandLineFields.h"
+#include "app/core/run/StepResultText.h"
 #include "container/PackageNames.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
@@ -29,7 +30,6 @@ namespace devudo {
 
 namespace {
 
-const char* const kOk = "OK";
 const char* const kFolderFailure = "Nie mogę utworzyć folderu ";
 constexpr size_t kCopyChunk = 64 * 1024;
 
@@ -42,10 +42,11 @@ std::string ReplacePlaceholders(const std::string& text, const std::string& inst
 // as the record lists them when they stand in the list of installed programs
 // itself (no title). DisplayIcon only when there is a first file to show.
 std::vector<std::string> RegistrationValueNames(bool withIcon) {
-    std::vector<std::string> names = {"DisplayName"};
-    if (withIcon) names.push_back("DisplayIcon");
-    for (const char* name : {"UninstallString", "QuietUninstallString", "InstallLocation", "EstimatedSize",
-                             "NoModify", "NoRepair", "InstallDate"})
+    using namespace registration;
+    std::vector<std::string> names = {kDisplayName};
+    if (withIcon) names.push_back(kDisplayIcon);
+    for (const char* name : {kUninstallString, kQuietUninstallString, kInstallLocation, kEstimatedSize, kNoModify,
+                             kNoRepair, kInstallDate})
         names.push_back(name);
     return names;
 }
@@ -241,7 +242,7 @@ TInstallationEnd TInstallation::Run() {
 }
 
 bool TInstallation::StepDone() {
-    ui_.LogStep(kOk, false);
+    ui_.LogStep(kStepSucceededText, false);
     ui_.ProcessMessages();
     return !ui_.CancelRequested();
 }
@@ -429,7 +430,7 @@ bool TInstallation::RunInstallCommands(TInstallerPackageReader& reader) {
         const std::string& line = lines[i];
         ui_.LogStep("Uruchamiam " + line + " .... ", true);
         const bool succeeded = ExecuteCommandLine(line);
-        ui_.LogStep(succeeded ? kOk : "niepowodzenie", false);
+        ui_.LogStep(StepResultText(succeeded), false);
         ui_.StepFinished(succeeded ? TStepOutcome::Ok : TStepOutcome::Failed);
         const int64_t share = shares * static_cast<int64_t>(i + 1) / static_cast<int64_t>(lines.size());
         StepProgress(reader, share - given);
@@ -483,20 +484,21 @@ void TInstallation::Register() {
     ui_.LogStep("Rejestruję deinstalator .... ", true);
     TRegistry registry(HKEY_LOCAL_MACHINE);
     registry.OpenKey(RegistrationKeyPath(in_.Title), true);
-    registry.WriteString("DisplayName", in_.Title);
-    if (!firstFilePath_.empty()) registry.WriteString("DisplayIcon", firstFilePath_);
+    registry.WriteString(registration::kDisplayName, in_.Title);
+    if (!firstFilePath_.empty()) registry.WriteString(registration::kDisplayIcon, firstFilePath_);
     // Quoted: a path with blanks left bare could start C:\Program.exe instead.
-    registry.WriteString("UninstallString", "\"" + installationFolder_ + kUninstallerFileName + "\"");
+    registry.WriteString(registration::kUninstallString, "\"" + installationFolder_ + kUninstallerFileName + "\"");
     // For package managers and scripts: the same uninstaller, without questions.
-    registry.WriteString("QuietUninstallString", "\"" + installationFolder_ + kUninstallerFileName + "\" /S");
-    registry.WriteString("InstallLocation", FolderWithoutBackslash(installationFolder_));
-    registry.WriteInteger("EstimatedSize", SizeInKilobytes(installedBytes_));
+    registry.WriteString(registration::kQuietUninstallString,
+                         "\"" + installationFolder_ + kUninstallerFileName + "\" /S");
+    registry.WriteString(registration::kInstallLocation, FolderWithoutBackslash(installationFolder_));
+    registry.WriteInteger(registration::kEstimatedSize, SizeInKilobytes(installedBytes_));
     // The uninstaller is the only way the product changes: no "Zmień" or "Napraw".
-    registry.WriteInteger("NoModify", 1);
-    registry.WriteInteger("NoRepair", 1);
-    registry.WriteString("InstallDate", LocalDateText());
+    registry.WriteInteger(registration::kNoModify, 1);
+    registry.WriteInteger(registration::kNoRepair, 1);
+    registry.WriteString(registration::kInstallDate, LocalDateText());
     registry.CloseKey();
-    ui_.LogStep(kOk, false);
+    ui_.LogStep(kStepSucceededText, false);
     ui_.LogStep("____________________________________to wszystko.", true);
 }
 

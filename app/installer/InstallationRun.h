@@ -13,6 +13,7 @@
 
 #include "app/core/uninstaller/RegistryOwnership.h"
 #include "app/core/run/StepOutcome.h"
+#include "app/core/run/UninstallRegistration.h"
 
 namespace devudo {
 
@@ -80,9 +81,6 @@ public:
 // ui and ends the run; an EAbort thrown by ui ends it the same way and does not
 // escape.
 TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui);
-
-// The uninstaller's name in the installation folder.
-constexpr const char* kUninstallerFileName = "deinst.exe";
 
 // The master root as the run uses it: with a trailing backslash unless empty.
 std::string MasterRootWithBackslash(const std::string& masterRoot);

@@ -33,9 +33,9 @@ namespace {
 
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
-const char* const kSilentModeUsage =
-    "Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n"
-    "        deinst.exe /S";
+const std::string kSilentModeUsage =
+    std::string("Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n        ") +
+    kUninstallerFileName + " /S";
 
 // The installation run's log, a line at a time on the console; its steps'
 // outcomes counted.

@@ -147,8 +147,8 @@ bool StartDeleterAfterExit(const std::string& parent, const TAsideFolder& folder
                                         parent.c_str(), &startup.StartupInfo, &process) != 0;
     DeleteProcThreadAttributeList(list);
     if (!started) return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Nothing waits for the deleter: its handles go when this returns.
+    const UniqueHandle deleterThread(process.hThread), deleterProcess(process.hProcess);
     HeldToTheEnd().push_back(writer.Release());
     return true;
 }

@@ -9,6 +9,8 @@
 #include "app/run/CommandExecution.h"
 #include "app/uninstaller/ProgramRemoval.h"
 #include "app/uninstaller/RegistryRemoval.h"
+#include "app/core/run/StepResultText.h"
+#include "app/core/run/UninstallRegistration.h"
 #include "app/core/uninstaller/RegistryOwnership.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "common/AnsiCase.h"
@@ -42,9 +44,7 @@ const char* const kRegistrationKeptAfterFailure = "pozostawiony: nie wszystko us
 // What the installation created but now holds something else stays.
 const char* const kFolderKept = "pozostawiony: folder nie jest pusty";
 const char* const kKeyKept = "pozostawiony: klucz nie jest pusty";
-const char* const kUninstallerName = "deinst.exe";
 
-const char* ResultText(bool succeeded) { return succeeded ? "OK" : "niepowodzenie"; }
 TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
 
 // Where the registration says the product was installed; "" when it says nothing.
@@ -56,8 +56,8 @@ std::string RegisteredInstallLocation(const std::string& title) {
         return std::string();
     char buffer[MAX_PATH + 1] = {};
     DWORD size = sizeof buffer - 1, type = 0;
-    if (RegQueryValueExA(opened.Get(), "InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-            ERROR_SUCCESS ||
+    if (RegQueryValueExA(opened.Get(), registration::kInstallLocation, nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::string();
     const std::string location(buffer);
@@ -137,7 +137,7 @@ private:
     }
 
     void Finish(int index, const std::string& marked, bool succeeded) {
-        Report(index, marked + ResultText(succeeded), Outcome(succeeded));
+        Report(index, marked + StepResultText(succeeded), Outcome(succeeded));
     }
 
     // A removal that failed keeps the product registered. (A failed uninstall
@@ -286,7 +286,7 @@ private:
     // The uninstaller goes only as the installation wrote it: named so, in
     // the installation folder (checked before the run began).
     void RemoveOwnUninstaller() {
-        if (installationFolder_.empty() || !AnsiSameText(ExtractFileName(programPath_), kUninstallerName)) return;
+        if (installationFolder_.empty() || !AnsiSameText(ExtractFileName(programPath_), kUninstallerFileName)) return;
         if (!IsFullWindowsPath(programPath_) || !FileExists(programPath_)) return;
         const int index = ui_.AppendLine("> " + programPath_ + kFileStep.step);
         Finish(index, ui_.Line(index), RemoveProgramFile(programPath_));

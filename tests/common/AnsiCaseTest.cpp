@@ -18,6 +18,14 @@ namespace {
 const std::string kSmall = "abcdefghijklmnopqrstuvwxyzšśťžźłąľżşŕáâăäĺćçčéęëěíîďđńňóôőöřůúűüýţ";
 const std::string kCapital = "ABCDEFGHIJKLMNOPQRSTUVWXYZŠŚŤŽŹŁĄĽŻŞŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖŘŮÚŰÜÝŢ";
 
+// One byte through the text conversions.
+unsigned char UpperOf(int b) {
+    return static_cast<unsigned char>(AnsiUpperCase(std::string(1, static_cast<char>(b)))[0]);
+}
+unsigned char LowerOf(int b) {
+    return static_cast<unsigned char>(AnsiLowerCase(std::string(1, static_cast<char>(b)))[0]);
+}
+
 TEST(AnsiCase, LettersMapBothWays) {
     ASSERT_EQ(kSmall.size(), kCapital.size());
     ASSERT_EQ(kSmall.size(), 26u + 10u + 30u);  // ASCII, the scattered pairs, 0xE0-0xFE less 0xF7
@@ -25,8 +33,8 @@ TEST(AnsiCase, LettersMapBothWays) {
     EXPECT_EQ(AnsiLowerCase(kCapital), kSmall);
     EXPECT_EQ(AnsiUpperCase(kCapital), kCapital);
     EXPECT_EQ(AnsiLowerCase(kSmall), kSmall);
-    EXPECT_EQ(AnsiUpperChar(0xB3), 0xA3);  // ł
-    EXPECT_EQ(AnsiLowerChar(0xA5), 0xB9);  // Ą
+    EXPECT_EQ(UpperOf(0xB3), 0xA3);  // ł
+    EXPECT_EQ(LowerOf(0xA5), 0xB9);  // Ą
 }
 
 TEST(AnsiCase, EveryOtherByteIsUnchanged) {
@@ -36,16 +44,16 @@ TEST(AnsiCase, EveryOtherByteIsUnchanged) {
         const char c = static_cast<char>(b);
         if (letters.find(c) != std::string::npos) continue;
         SCOPED_TRACE(b);
-        EXPECT_EQ(AnsiUpperChar(static_cast<unsigned char>(b)), b);
-        EXPECT_EQ(AnsiLowerChar(static_cast<unsigned char>(b)), b);
+        EXPECT_EQ(UpperOf(b), b);
+        EXPECT_EQ(LowerOf(b), b);
         ++unchanged;
     }
     EXPECT_EQ(unchanged, 256 - 2 * 66);
     // Named ones that look like letters: ß, µ, ˙ (0xFF), ÷, ×.
     for (unsigned char b : {0xDF, 0xB5, 0xFF, 0xF7, 0xD7}) {
         SCOPED_TRACE(static_cast<int>(b));
-        EXPECT_EQ(AnsiUpperChar(b), b);
-        EXPECT_EQ(AnsiLowerChar(b), b);
+        EXPECT_EQ(UpperOf(b), b);
+        EXPECT_EQ(LowerOf(b), b);
     }
 }
 
@@ -103,8 +111,8 @@ TEST(AnsiCase, EveryByteAsTheSystemConvertsIt) {
     if (!system.available) GTEST_SKIP() << "no Windows-1250 conversion here";
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(AnsiUpperChar(static_cast<unsigned char>(b)), system.upper[b]);
-        EXPECT_EQ(AnsiLowerChar(static_cast<unsigned char>(b)), system.lower[b]);
+        EXPECT_EQ(UpperOf(b), system.upper[b]);
+        EXPECT_EQ(LowerOf(b), system.lower[b]);
     }
 }
 

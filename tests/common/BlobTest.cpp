@@ -8,6 +8,7 @@
 
 #include "support/ByteBuilder.h"
 #include "support/TestFiles.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 
 namespace devudo {
@@ -41,36 +42,45 @@ bool StartsWithLevel1Header(const std::string& z) {
     return z.size() >= 2 && static_cast<unsigned char>(z[0]) == 0x78 && static_cast<unsigned char>(z[1]) == 0x01;
 }
 
-TEST(BlobHelpers, CompressStringMakesOneLevel1StreamThatInflatesBack) {
+// The blob's bytes inflated whole, as a package field is.
+std::string Inflated(const std::string& z) {
+    TMemoryStream in(z);
+    TMemoryStream out;
+    InflateBlob(in, static_cast<int32_t>(z.size()), out, std::string());
+    return out.Bytes();
+}
+
+TEST(BlobHelpers, WriteBlobMakesCountAndOneLevel1StreamThatInflatesBack) {
     for (const std::string& content : SampleContents()) {
         SCOPED_TRACE(content.size());
-        std::string z = CompressString(content);
+        TMemoryStream out(std::string("XY"));
+        out.Seek(2);
+        WriteBlob(out, content);
+        EXPECT_EQ(out.Position(), out.Size());
+        ASSERT_GT(out.Size(), 6);
+        const std::string z = out.Bytes().substr(6);
+        EXPECT_EQ(out.Bytes().substr(0, 6), "XY" + test::Int32Bytes(static_cast<int32_t>(z.size())));
         EXPECT_TRUE(StartsWithLevel1Header(z));
         EXPECT_EQ(test::ZlibInflate(z, content.size()), content);
-        EXPECT_EQ(DecompressString(z), content);
+        EXPECT_EQ(Inflated(z), content);
     }
 }
 
 TEST(BlobHelpers, EmptyContentIsNoStreamAtAll) {
-    EXPECT_EQ(CompressString(""), "");
-    EXPECT_EQ(DecompressString(""), "");
-    TMemoryStream s;
-    CompressStream(s);
-    DecompressStream(s);
-    EXPECT_EQ(s.Size(), 0);
     TMemoryStream out;
     WriteBlob(out, "");
     EXPECT_EQ(out.Bytes(), test::Int32Bytes(0));
+    EXPECT_EQ(Inflated(""), "");
 }
 
 TEST(BlobHelpers, DecompressAcceptsAnyLevelAndIgnoresBytesBehindTheStream) {
     std::string content = RepeatedText(5000);
     // A stored block written out by hand: "abc" and its Adler-32.
     std::string stored("\x78\x01\x01\x03\x00\xFC\xFF" "abc" "\x02\x4D\x01\x27", 14);
-    EXPECT_EQ(DecompressString(stored), "abc");
-    EXPECT_EQ(DecompressString(test::ZlibStream(content, 9)), content);
-    EXPECT_EQ(DecompressString(test::ZlibStream(content, 0)), content);
-    EXPECT_EQ(DecompressString(test::ZlibStream(content) + "trailing junk"), content);
+    EXPECT_EQ(Inflated(stored), "abc");
+    EXPECT_EQ(Inflated(test::ZlibStream(content, 9)), content);
+    EXPECT_EQ(Inflated(test::ZlibStream(content, 0)), content);
+    EXPECT_EQ(Inflated(test::ZlibStream(content) + "trailing junk"), content);
 }
 
 TEST(BlobHelpers, BrokenStreamsAreErrors) {
@@ -91,28 +101,8 @@ TEST(BlobHelpers, BrokenStreamsAreErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(DecompressString(c.bytes), EDecompressionError);
-        TMemoryStream s(c.bytes);
-        EXPECT_THROW(DecompressStream(s), EDecompressionError);
+        EXPECT_THROW(Inflated(c.bytes), EDecompressionError);
     }
-}
-
-TEST(BlobHelpers, StreamHelpersReplaceTheStreamContents) {
-    std::string content = RepeatedText(1000);
-    TMemoryStream s(content);
-    s.Seek(200);
-    CompressStream(s);
-    EXPECT_TRUE(StartsWithLevel1Header(s.Bytes()));
-    EXPECT_EQ(s.Position(), s.Size());
-    DecompressStream(s);
-    EXPECT_EQ(s.Bytes(), content);
-
-    TMemoryStream t(std::string("0123456789"));
-    t.Seek(7);
-    EXPECT_EQ(StreamToString(t), "0123456789");
-    t.Seek(4);
-    StringToStream("ab", t);
-    EXPECT_EQ(t.Bytes(), "0123ab6789");
 }
 
 TEST(BlobHelpers, FileHelpers) {
@@ -124,18 +114,11 @@ TEST(BlobHelpers, FileHelpers) {
     EXPECT_EQ(test::ReadAll(path), content);
     EXPECT_EQ(FileToString(path), content);
 
-    std::string blob = FileToBlob(path);
-    EXPECT_TRUE(StartsWithLevel1Header(blob));
-    BlobToFile(blob, dir.File("g.bin"));
-    EXPECT_EQ(test::ReadAll(dir.File("g.bin")), content);
-
-    BlobToFile("", dir.File("g.bin"));
-    EXPECT_EQ(test::ReadAll(dir.File("g.bin")), "");
     StringToFile("", dir.File("e.bin"));
-    EXPECT_EQ(FileToBlob(dir.File("e.bin")), "");
+    EXPECT_EQ(test::ReadAll(dir.File("e.bin")), "");
+    EXPECT_EQ(FileToString(dir.File("e.bin")), "");
 
     EXPECT_THROW(FileToString(dir.File("missing")), EInOutError);
-    EXPECT_THROW(FileToBlob(dir.File("missing")), EInOutError);
     EXPECT_THROW(StringToFile("x", dir.File("no-such-folder/x")), EInOutError);
     EXPECT_FALSE(FileExists(dir.File("missing")));
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
+#include "support/ByteBuilder.h"
 #include "support/TestFiles.h"
 
 // Its own namespace: the test programs compile a few files to a unit.
@@ -123,7 +125,7 @@ TEST(SegmentedInflate, OtherStreamsAreLeftToTheOneThreadInflater) {
         const char* what;
         std::string stream;
     } cases[] = {
-        {"one stream without flushes", CompressString(text)},
+        {"one stream without flushes", test::ZlibStream(text)},
         {"sync flushes that keep the window", SyncFlushedStream(repeated)},
         {"not zlib at all", Noise(200000, 8)},
     };
@@ -132,7 +134,7 @@ TEST(SegmentedInflate, OtherStreamsAreLeftToTheOneThreadInflater) {
         EXPECT_FALSE(Inflate(c.stream, 2).parallel);
     }
     // Through the blob reader they still inflate, on one thread.
-    const std::pair<std::string, std::string> readable[] = {{CompressString(text), text},
+    const std::pair<std::string, std::string> readable[] = {{test::ZlibStream(text), text},
                                                             {SyncFlushedStream(repeated), repeated}};
     for (const auto& [stream, content] : readable) {
         TMemoryStream in(stream), out;

@@ -4,6 +4,7 @@
 
 #include "common/Blob.h"
 #include "common/Errors.h"
+#include "support/ByteBuilder.h"
 #include "support/TestFiles.h"
 
 namespace devudo {
@@ -89,7 +90,7 @@ TEST(FileStream, CreateNewLeavesAnExistingFileAlone) {
         EXPECT_EQ(e.FileName(), taken);
         EXPECT_NE(std::string(e.what()).find("Nie można utworzyć pliku"), std::string::npos) << e.what();
     }
-    const std::string blob = CompressString("rozpakowane");
+    const std::string blob = test::ZlibStream("rozpakowane");
     TMemoryStream in(blob);
     EXPECT_THROW(InflateBlobToFile(in, static_cast<int32_t>(blob.size()), taken, "plik 1: zawartość", 1, nullptr,
                                    FileStream::Access::CreateNew),

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "container/Package.h"
+#include "support/ByteBuilder.h"
 #include "support/InstallerPackageWriting.h"
 #include "support/TestFiles.h"
 
@@ -57,7 +59,7 @@ std::string WrittenPackageBytes(const TInstallerPackage& package) {
 
 // Flips the last byte of a blob's stream (its Adler-32) found by its content.
 void BreakBlobOf(std::string& bytes, const std::string& content) {
-    const std::string blob = CompressString(content);
+    const std::string blob = test::ZlibStream(content);
     const size_t at = bytes.find(blob);
     ASSERT_NE(at, std::string::npos);
     bytes[at + blob.size() - 1] ^= 0x5A;
@@ -115,8 +117,10 @@ TEST(PackageCheck, ListsEveryBlobInPackageOrder) {
     // Each span is one whole zlib stream.
     for (const TBlobSpan& span : spans) {
         if (span.Count == 0) continue;
-        EXPECT_NO_THROW(DecompressString(bytes.substr(static_cast<size_t>(span.Start), static_cast<size_t>(span.Count))))
-            << span.Field;
+        TMemoryStream in(bytes);
+        in.Seek(span.Start);
+        TMemoryStream inflated;
+        EXPECT_NO_THROW(InflateBlob(in, span.Count, inflated, span.Field)) << span.Field;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "dialogs/MessageForm.h"
 #include "dialogs/mojeDialog.h"
 #include "support/DialogScript.h"
+#include "support/MessageFormChildren.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
@@ -56,7 +57,6 @@ public:
         DrawTextA(dc_, ButtonCaption(kind).c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
         return r.right;
     }
-    HDC Dc() const { return dc_; }
     int x, y;
 
 private:
@@ -78,13 +78,7 @@ TEST(MessageFormLayout, FormUsesTheSystemMessageFont) {
     EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight);
     EXPECT_EQ(used.lfWeight, metrics.lfMessageFont.lfWeight);
     for (const char* name : {"Message", "OK"})
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(form->FindComponent(name), WM_GETFONT, 0, 0)), font) << name;
-
-    FormMeasure measure(*form);
-    const LayoutSize average = AverageCharSize(measure.Dc());
-    EXPECT_EQ(average.cx, measure.x);
-    EXPECT_EQ(average.cy, measure.y);
-    EXPECT_GT(average.cx, 0);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(FindComponent(*form, name), WM_GETFONT, 0, 0)), font) << name;
 }
 
 TEST(MessageFormLayout, OneLineWarningWithIcon) {
@@ -101,7 +95,7 @@ TEST(MessageFormLayout, OneLineWarningWithIcon) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 
-    HWND image = form->FindComponent("Image");
+    HWND image = FindComponent(*form, "Image");
     ASSERT_NE(image, nullptr);
     const RECT imageRect = ChildRect(image);
     EXPECT_EQ(imageRect.left, m.Horizontal(8));
@@ -110,7 +104,7 @@ TEST(MessageFormLayout, OneLineWarningWithIcon) {
     EXPECT_EQ(Height(imageRect), 32);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(image, STM_GETICON, 0, 0)), LoadIconA(nullptr, IDI_EXCLAMATION));
 
-    HWND message = form->FindComponent("Message");
+    HWND message = FindComponent(*form, "Message");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(WindowText(message), text);
     const RECT messageRect = ChildRect(message);
@@ -127,7 +121,7 @@ TEST(MessageFormLayout, OneLineWarningWithIcon) {
     EXPECT_EQ(client.right, std::max(blockWidth, buttonWidth) + 2 * m.Horizontal(8));
     EXPECT_EQ(client.bottom, 32 + m.Vertical(14) + m.Vertical(10) + 2 * m.Vertical(8));
 
-    const RECT ok = ChildRect(form->FindComponent("OK"));
+    const RECT ok = ChildRect(FindComponent(*form, "OK"));
     EXPECT_EQ(ok.left, (client.right - buttonWidth) / 2);
     EXPECT_EQ(ok.top, 32 + m.Vertical(8) + m.Vertical(10));
     EXPECT_EQ(Width(ok), buttonWidth);
@@ -146,13 +140,13 @@ TEST(MessageFormLayout, CustomKindHasTheApplicationTitleAndNoIcon) {
     FormMeasure m(*form);
     const SIZE textSize = m.Text(text);
     EXPECT_EQ(WindowText(form->Handle()), "Próbny program");
-    EXPECT_EQ(form->FindComponent("Image"), nullptr);
-    const RECT messageRect = ChildRect(form->FindComponent("Message"));
+    EXPECT_EQ(FindComponent(*form, "Image"), nullptr);
+    const RECT messageRect = ChildRect(FindComponent(*form, "Message"));
     EXPECT_EQ(messageRect.left, m.Horizontal(8));
     RECT client;
     GetClientRect(form->Handle(), &client);
     EXPECT_EQ(client.bottom, textSize.cy + m.Vertical(14) + m.Vertical(10) + 2 * m.Vertical(8));
-    EXPECT_EQ(ChildRect(form->FindComponent("OK")).top, textSize.cy + m.Vertical(8) + m.Vertical(10));
+    EXPECT_EQ(ChildRect(FindComponent(*form, "OK")).top, textSize.cy + m.Vertical(8) + m.Vertical(10));
 }
 
 TEST(MessageFormLayout, KindCaptionsAndIcons) {
@@ -170,7 +164,7 @@ TEST(MessageFormLayout, KindCaptionsAndIcons) {
         SCOPED_TRACE(c.caption);
         auto form = BuildMessageForm("x", c.kind, {ButtonKind::OK});
         EXPECT_EQ(WindowText(form->Handle()), c.caption);
-        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(form->FindComponent("Image"), STM_GETICON, 0, 0)),
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(FindComponent(*form, "Image"), STM_GETICON, 0, 0)),
                   LoadIconA(nullptr, c.icon));
     }
 }
@@ -180,7 +174,7 @@ TEST(MessageFormLayout, LongTextWrapsAtHalfTheScreenWidth) {
     for (int i = 0; i < 40; ++i) text += "Nie mogę utworzyć folderu ";
     auto form = BuildMessageForm(text, MessageKind::error, {ButtonKind::OK});
     FormMeasure m(*form);
-    const RECT messageRect = ChildRect(form->FindComponent("Message"));
+    const RECT messageRect = ChildRect(FindComponent(*form, "Message"));
     const int halfScreen = GetSystemMetrics(SM_CXSCREEN) / 2;
     EXPECT_LE(Width(messageRect), halfScreen);
     EXPECT_GT(Width(messageRect), halfScreen * 3 / 4);
@@ -196,7 +190,7 @@ TEST(MessageFormLayout, TabsAreExpandedWhenMeasuring) {
     const std::string text = "a\tb\tc";
     auto form = BuildMessageForm(text, MessageKind::information, {ButtonKind::OK});
     FormMeasure m(*form);
-    const RECT messageRect = ChildRect(form->FindComponent("Message"));
+    const RECT messageRect = ChildRect(FindComponent(*form, "Message"));
     EXPECT_EQ(Width(messageRect), m.Text(text).cx);
     // Two tab stops of eight average characters each.
     EXPECT_GT(Width(messageRect), m.Text("abc").cx + 8 * m.x);
@@ -225,7 +219,6 @@ TEST(MessageFormLayout, ButtonsShareOneWidthOfAtLeastFiftyUnits) {
         for (int i = 0; i < kButtonKindCount; ++i) {
             auto kind = static_cast<ButtonKind>(i);
             if (!c.buttons.Contains(kind)) continue;
-            EXPECT_EQ(ButtonWidthCache()[i], m.Caption(kind) + 8) << ButtonComponentName(kind);
             expectedWidth = std::max(expectedWidth, m.Caption(kind) + 8);
         }
         RECT client;
@@ -236,7 +229,7 @@ TEST(MessageFormLayout, ButtonsShareOneWidthOfAtLeastFiftyUnits) {
         EXPECT_GE(x, m.Horizontal(8));
         for (int i = 0; i < kButtonKindCount; ++i) {
             auto kind = static_cast<ButtonKind>(i);
-            HWND button = form->FindComponent(ButtonComponentName(kind));
+            HWND button = FindComponent(*form, ButtonComponentName(kind));
             if (!c.buttons.Contains(kind)) {
                 EXPECT_EQ(button, nullptr) << ButtonComponentName(kind);
                 continue;
@@ -259,8 +252,8 @@ TEST(MessageFormLayout, ALongCaptionWidensEveryButton) {
     FormMeasure m(*form);
     const int widened = m.Caption(ButtonKind::YesToAll) + 8;
     ASSERT_GT(widened, m.Horizontal(50)) << "this font fits every caption into the minimum width";
-    EXPECT_EQ(Width(ChildRect(form->FindComponent("Yes"))), widened);
-    EXPECT_EQ(Width(ChildRect(form->FindComponent("YesToAll"))), widened);
+    EXPECT_EQ(Width(ChildRect(FindComponent(*form, "Yes"))), widened);
+    EXPECT_EQ(Width(ChildRect(FindComponent(*form, "YesToAll"))), widened);
 }
 
 TEST(MessageFormLayout, ButtonCaptionsNamesAndResults) {
@@ -353,7 +346,7 @@ TEST(MessageFormLayout, MousePointerGoesToTheDefaultButton) {
         POINT cursor;
         GetCursorPos(&cursor);
         RECT yes;
-        GetWindowRect(form->FindComponent("Yes"), &yes);
+        GetWindowRect(FindComponent(*form, "Yes"), &yes);
         if (cursor.x == yes.left + Width(yes) / 2 && cursor.y == yes.top + Height(yes) / 2) ++placed;
 
         // Without a default button the pointer stays where it is.
@@ -371,7 +364,7 @@ TEST(MessageFormLayout, RightToLeftReadingMirrorsTheLabel) {
     const std::string text = "Tekst od prawej";
     auto form = BuildMessageForm(text, MessageKind::warning, {ButtonKind::OK}, true);
     FormMeasure m(*form);
-    HWND message = form->FindComponent("Message");
+    HWND message = FindComponent(*form, "Message");
     EXPECT_TRUE(GetWindowLongA(message, GWL_EXSTYLE) & WS_EX_RTLREADING);
     RECT client;
     GetClientRect(form->Handle(), &client);

@@ -16,6 +16,7 @@
 
 #include "support/TestFiles.h"
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Stream.h"
 
 namespace devudo {

@@ -9,6 +9,7 @@
 #include "common/AnsiCase.h"
 #include "common/BitmapCheck.h"
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Stream.h"
@@ -41,15 +42,6 @@ int32_t FileCount(const std::vector<TFileEntry>& files) {
 std::string CopyFailureMessage(const std::string& outputPath) {
     return "Nie mogę skopiować programu do pliku " + outputPath;
 }
-
-constexpr uint16_t kMachineI386 = 0x14C;
-constexpr uint16_t kMachineAmd64 = 0x8664;
-constexpr uint16_t kMagicPe32 = 0x10B;
-constexpr uint16_t kMagicPe32Plus = 0x20B;
-constexpr uint16_t kExecutableImage = 0x0002;
-constexpr uint16_t kDynamicLibrary = 0x2000;
-constexpr uint16_t kSubsystemGui = 2;
-constexpr uint16_t kSubsystemConsole = 3;
 
 // The output's identity is taken once: every input is compared with it.
 void RefuseIfSame(const std::string& outputPath, const TFileIdentity& output, const std::string& what,
@@ -177,16 +169,17 @@ std::string InstallerProgramFault(const std::string& path, bool acceptPe32Plus) 
     FileStream file(path, FileStream::Access::Read);
     const TPeImage image = TPeImage::Read(file);
     if (!image.IsPe()) return "to nie jest program Windows";
-    if ((image.Characteristics() & kDynamicLibrary) != 0) return "to biblioteka DLL, nie program";
-    if ((image.Characteristics() & kExecutableImage) == 0) return "to nie jest gotowy program (plik niewykonywalny)";
-    if (image.Magic() == kMagicPe32Plus) {
-        if (image.Machine() != kMachineAmd64) return "to program dla innego procesora";
+    if ((image.Characteristics() & pe::kDynamicLibrary) != 0) return "to biblioteka DLL, nie program";
+    if ((image.Characteristics() & pe::kExecutableImage) == 0)
+        return "to nie jest gotowy program (plik niewykonywalny)";
+    if (image.Magic() == pe::kMagicPe32Plus) {
+        if (image.Machine() != pe::kMachineAmd64) return "to program dla innego procesora";
         if (!acceptPe32Plus) return "to program 64-bitowy, a instalka powstaje z programu 32-bitowego";
-    } else if (image.Magic() != kMagicPe32 || image.Machine() != kMachineI386) {
+    } else if (image.Magic() != pe::kMagicPe32 || image.Machine() != pe::kMachineI386) {
         return "to program dla innego procesora";
     }
-    if (image.Subsystem() == kSubsystemConsole) return "to program konsolowy, a nie okienkowy";
-    if (image.Subsystem() != kSubsystemGui) return "to nie jest program okienkowy Windows";
+    if (image.Subsystem() == pe::kSubsystemConsole) return "to program konsolowy, a nie okienkowy";
+    if (image.Subsystem() != pe::kSubsystemGui) return "to nie jest program okienkowy Windows";
     return "";
 }
 

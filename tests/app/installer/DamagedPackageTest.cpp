@@ -16,6 +16,7 @@
 #include "container/Package.h"
 #include "shell/SpecialFolders.h"
 #include "shell/WinHandles.h"
+#include "support/ByteBuilder.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
 #include "support/WinTestSupport.h"
@@ -46,7 +47,7 @@ TInstallerPackage ThreeFiles(const std::string& word) {
 // The package's bytes with the last file's Adler-32 broken.
 std::string WithLastFileBroken(const TInstallerPackage& package) {
     std::string bytes = InstallerPackageBytes(package);
-    const std::string blob = CompressString(package.Files.back().Contents);
+    const std::string blob = test::ZlibStream(package.Files.back().Contents);
     const size_t at = bytes.find(blob);
     if (at != std::string::npos) bytes[at + blob.size() - 1] ^= 0x5A;
     return bytes;

@@ -12,6 +12,7 @@
 
 #include "app/ControlIds.h"
 #include "common/Blob.h"
+#include "common/DeflatePipeline.h"
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/Payload.h"

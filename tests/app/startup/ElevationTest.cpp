@@ -18,6 +18,7 @@
 #include "common/Blob.h"
 #include "common/Errors.h"
 #include "container/Package.h"
+#include "support/ByteBuilder.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestFiles.h"
@@ -206,7 +207,7 @@ TEST_F(Elevation, FailingCopysReasonArrivesWithExitCodeOne) {
     package.MasterRoot = word;
     package.Files.push_back(PackageFile("app.txt", 0, std::string(3000, 'a') + word));
     std::string bytes = InstallerPackageBytes(package);
-    const std::string blob = CompressString(package.Files[0].Contents);
+    const std::string blob = test::ZlibStream(package.Files[0].Contents);
     bytes[bytes.find(blob) + blob.size() - 1] ^= 0x5A;
     const std::string installer = base / "inst.exe";
     MakeProgramCopy(installer, bytes);

@@ -193,7 +193,7 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
     TInstallerPackage licensed = installer;
     licensed.Licence = std::string(2000, 'L') + word;
     std::string brokenLicence = InstallerPackageBytes(licensed);
-    const std::string licenceBlob = CompressString(licensed.Licence);
+    const std::string licenceBlob = test::ZlibStream(licensed.Licence);
     brokenLicence[brokenLicence.find(licenceBlob) + licenceBlob.size() - 1] ^= 0x5A;
     struct Cleanup {
         std::string title;
