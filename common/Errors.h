@@ -69,4 +69,22 @@ public:
     using Exception::Exception;
 };
 
+// A text from the machine or the file system (a folder, a file name, an
+// argument) with characters that Windows-1250 has no form for: the program
+// stores every text in that code page, so it refuses the text rather than
+// keep it with question marks. Text() is the text with those characters
+// shown as '?'.
+class EUnrepresentableText : public Exception {
+public:
+    explicit EUnrepresentableText(const std::string& shownText)
+        : Exception("Nazwa „" + shownText +
+                    "” zawiera znaki spoza strony kodowej Windows-1250 (tu pokazane jako ?), "
+                    "których program nie potrafi zapisać. Wybierz nazwę bez nich."),
+          text_(shownText) {}
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 }  // namespace devudo
