@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/FileSystem.h"
 #include "common/SegmentedInflate.h"
 
 namespace devudo {
@@ -207,7 +208,7 @@ void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath,
             file.Close();
         } catch (...) {
         }
-        std::remove(targetPath.c_str());
+        RemoveFileQuietly(targetPath);
         throw;
     }
 }

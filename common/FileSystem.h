@@ -53,4 +53,14 @@ std::string SystemErrorReason(int code);
 std::string ErrnoReason(int code);
 std::string CommonWindowsErrorReason(uint32_t code);
 
+#ifndef _WIN32
+// Paths inside the program are Windows-1250 like every other text; a Linux
+// file system names files in UTF-8. Every system call on a path takes
+// SystemPath(path); a name the system gives (an argument, a folder listing)
+// comes in through PathFromSystem, which raises EUnrepresentableText naming
+// it when it has a character Windows-1250 has no form for.
+std::string SystemPath(const std::string& path);
+std::string PathFromSystem(const std::string& systemPath);
+#endif
+
 }  // namespace devudo

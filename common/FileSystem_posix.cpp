@@ -9,13 +9,18 @@
 
 #include "common/Errors.h"
 #include "common/FileSystem.h"
+#include "common/Windows1250.h"
 
 namespace devudo {
+
+std::string SystemPath(const std::string& path) { return Utf8FromWindows1250(path); }
+
+std::string PathFromSystem(const std::string& systemPath) { return Windows1250FromUtf8(systemPath); }
 
 TFileIdentity FileIdentityOf(const std::string& path) {
     TFileIdentity identity;
     struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0) return identity;
+    if (path.empty() || stat(SystemPath(path).c_str(), &st) != 0) return identity;
     identity.Known = true;
     identity.Volume = static_cast<uint64_t>(st.st_dev);
     identity.Index = static_cast<uint64_t>(st.st_ino);
@@ -33,7 +38,7 @@ std::string FolderOfPath(const std::string& path) {
 
 std::string CreateScratchFileFor(const std::string& target) {
     const std::string folder = FolderOfPath(target);
-    std::string name = folder + ".devudo-XXXXXX";
+    const std::string name = SystemPath(folder + ".devudo-XXXXXX");
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     const int fd = mkstemp(buffer.data());
@@ -48,7 +53,7 @@ std::string CreateScratchFileFor(const std::string& target) {
     // replaces had, or what a new file gets.
     struct stat st;
     mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
+    if (stat(SystemPath(target).c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = umask(0);
@@ -57,18 +62,19 @@ std::string CreateScratchFileFor(const std::string& target) {
     }
     fchmod(fd, mode);
     close(fd);
-    return std::string(buffer.data());
+    // The folder's name came from the program and the rest is ASCII: it comes back.
+    return PathFromSystem(buffer.data());
 }
 
 void MoveIntoPlace(const std::string& source, const std::string& target) {
-    if (rename(source.c_str(), target.c_str()) != 0) {
+    if (rename(SystemPath(source).c_str(), SystemPath(target).c_str()) != 0) {
         const int code = errno;
         const std::string reason = SystemErrorReason(code);
         throw EInOutError("Nie można zapisać pliku \"" + target + "\": " + reason, code, target, reason);
     }
 }
 
-void RemoveFileQuietly(const std::string& path) { unlink(path.c_str()); }
+void RemoveFileQuietly(const std::string& path) { unlink(SystemPath(path).c_str()); }
 
 std::string SystemErrorReason(int code) { return ErrnoReason(code); }
 

@@ -39,7 +39,7 @@ int SeekFile(std::FILE* f, int64_t offset) { return fseeko(f, static_cast<off_t>
 int64_t TellFile(std::FILE* f) { return ftello(f); }
 int TruncateFile(std::FILE* f, int64_t size) { return ftruncate(fileno(f), static_cast<off_t>(size)); }
 std::FILE* OpenNewFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(SystemPath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     std::FILE* file = fdopen(fd, "w+b");
     if (file == nullptr) close(fd);
@@ -89,7 +89,7 @@ bool StatPath(const std::string& path, bool wantFolder) {
     bool isFolder = (st.st_mode & _S_IFDIR) != 0;
 #else
     struct stat st;
-    if (stat(StripTrailingSeparators(path).c_str(), &st) != 0) return false;
+    if (stat(SystemPath(StripTrailingSeparators(path)).c_str(), &st) != 0) return false;
     bool isFolder = S_ISDIR(st.st_mode);
 #endif
     return isFolder == wantFolder;
@@ -146,7 +146,11 @@ FileStream::FileStream(const std::string& path, Access access) : path_(path) {
     } else if (access == Access::CreateNew) {
         file_ = OpenNewFile(path);
     } else {
+#ifdef _WIN32
         file_ = std::fopen(path.c_str(), mode);
+#else
+        file_ = std::fopen(SystemPath(path).c_str(), mode);
+#endif
     }
     if (file_ == nullptr) {
         if (path.empty()) errno = ENOENT;
@@ -255,7 +259,7 @@ int64_t FileSizeAt(const std::string& path) {
     const int rc = path.empty() ? -1 : _stati64(path.c_str(), &st);
 #else
     struct stat st;
-    const int rc = path.empty() ? -1 : stat(path.c_str(), &st);
+    const int rc = path.empty() ? -1 : stat(SystemPath(path).c_str(), &st);
 #endif
     if (rc != 0) {
         if (path.empty()) errno = ENOENT;

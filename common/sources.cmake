@@ -11,4 +11,5 @@ set(DEVUDO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedInflate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Windows1250.cpp
 )

@@ -16,6 +16,7 @@
 #include "app/core/ExitCodes.h"
 #include "common/Errors.h"
 #include "app/cli/Utf8Text.h"
+#include "common/FileSystem.h"
 #include "common/Stream.h"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 using devudo::cli::ToUtf8;
 
 using devudo::Exception;
+using devudo::PathFromSystem;
 
 const char* const kUsage =
     "Użycie: devudo-build <plik definicji> [--stub <devudo.exe>] [-o <instalka.exe>] [--drive C=/folder]...\n"
@@ -39,11 +41,11 @@ std::string ProgramFolder() {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return "";
     std::string path(buffer.data(), static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1);
+    return PathFromSystem(path.substr(0, path.rfind('/') + 1));
 }
 
 std::string DefaultStub() {
-    if (const char* fromEnvironment = std::getenv("DEVUDO_STUB")) return fromEnvironment;
+    if (const char* fromEnvironment = std::getenv("DEVUDO_STUB")) return PathFromSystem(fromEnvironment);
     std::string beside = ProgramFolder() + "devudo.exe";
     if (devudo::FileExists(beside)) return beside;
 #ifdef DEVUDO_BUILT_STUB
@@ -92,12 +94,12 @@ int BadUsage(const std::string& reason) {
     return devudo::kExitBadUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Paths inside are Windows-1250 like every other text (the file layer gives
+// the file system their UTF-8 form): an argument without such a form is
+// refused, naming it, before anything is read or written.
+int Build(const std::vector<std::string>& args) {
     devudo::TBuildRequest request;
     std::map<char, std::string> drives;
-    std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
@@ -151,4 +153,17 @@ int main(int argc, char** argv) {
         return devudo::kExitFailed;
     }
     return devudo::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    try {
+        for (int i = 1; i < argc; ++i) args.push_back(PathFromSystem(argv[i]));
+        return Build(args);
+    } catch (const devudo::EUnrepresentableText& refused) {
+        Tell(refused.what());
+        return devudo::kExitFailed;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "app/cli/Utf8Text.h"
 #include "app/core/ExitCodes.h"
+#include "common/FileSystem.h"
 #include "common/Stream.h"
 #include "container/Package.h"
 #include "container/AppendedPackage.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
         return devudo::kExitBadUsage;
     }
     try {
-        devudo::TPayload payload(argv[1]);
+        devudo::TPayload payload(devudo::PathFromSystem(argv[1]));
         if (!payload.HasPayload()) {
             std::printf("%s: bez pakietu (projektant)\n", argv[1]);
             return devudo::kExitOk;

@@ -131,6 +131,58 @@ TEST(ScratchFile, FailuresNameThePlaceAndLeaveTheTarget) {
     EXPECT_EQ(ReadAll(dir.File("folder") + Separator(dir) + "w srodku"), "zostaje");
 }
 
+#ifndef _WIN32
+// Every call of the file layer takes the program's Windows-1250 path and
+// reaches the disk by the path's UTF-8 name; the names are checked here by
+// their UTF-8 bytes, spelled out.
+TEST(SystemPath, TheFileLayerNamesFilesOnTheDiskInUtf8) {
+    ScratchDir dir;
+    const std::string folder = dir.File("Zażółć") + "/";
+    const std::string folderOnDisk = dir.File("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") + "/";
+    std::filesystem::create_directories(folderOnDisk);
+    const std::string file = folder + "żółw.txt";
+    const std::string fileOnDisk = folderOnDisk + "\xC5\xBC\xC3\xB3\xC5\x82w.txt";
+    {
+        FileStream created(file, FileStream::Access::CreateNew);
+        created.Write("skorupa", 7);
+    }
+    EXPECT_EQ(Listing(folderOnDisk), (std::vector<std::string>{"\xC5\xBC\xC3\xB3\xC5\x82w.txt"}));
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_EQ(FileSizeAt(file), 7);
+    EXPECT_EQ(std::filesystem::file_size(fileOnDisk), 7u);
+    EXPECT_TRUE(IsSameFile(file, folder + "../Zażółć/żółw.txt"));
+    EXPECT_TRUE(FileIdentityOf(file).Known);
+
+    const std::string scratch = CreateScratchFileFor(file);
+    EXPECT_EQ(FolderOfPath(scratch), folder) << "the scratch file's path is the program's, in Windows-1250";
+    {
+        FileStream replacement(scratch, FileStream::Access::ReadWrite);
+        replacement.Write("nowa", 4);
+    }
+    MoveIntoPlace(scratch, folder + "ŻÓŁW.txt");
+    EXPECT_EQ(Listing(folderOnDisk), (std::vector<std::string>{"\xC5\xBB\xC3\x93\xC5\x81W.txt",
+                                                               "\xC5\xBC\xC3\xB3\xC5\x82w.txt"}));
+    FileStream read(folder + "ŻÓŁW.txt", FileStream::Access::Read);
+    EXPECT_EQ(read.Size(), 4);
+    read.Close();
+    RemoveFileQuietly(folder + "ŻÓŁW.txt");
+    RemoveFileQuietly(file);
+    EXPECT_TRUE(Listing(folderOnDisk).empty());
+}
+
+TEST(SystemPath, ANameFromTheSystemComesInAsWindows1250OrIsRefused) {
+    EXPECT_EQ(PathFromSystem("/tmp/\xC5\xBC\xC3\xB3\xC5\x82w.txt"), "/tmp/żółw.txt");
+    EXPECT_EQ(SystemPath("/tmp/żółw.txt"), "/tmp/\xC5\xBC\xC3\xB3\xC5\x82w.txt");
+    try {
+        PathFromSystem("/tmp/\xD0\xB6uk.txt");
+        ADD_FAILURE() << "a Cyrillic name accepted";
+    } catch (const EUnrepresentableText& refused) {
+        EXPECT_EQ(refused.Text(), "/tmp/?uk.txt");
+    }
+}
+#endif
+
 TEST(SystemErrorReason, TheProgramsOwnWordsForTheCommonFailures) {
     EXPECT_EQ(ErrnoReason(ENOENT), "plik lub folder nie istnieje");
     EXPECT_EQ(ErrnoReason(EACCES), "brak dostępu");

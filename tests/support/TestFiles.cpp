@@ -4,10 +4,28 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include "common/Windows1250.h"
+#endif
+
 namespace devudo::test {
 
+namespace {
+
+// Tests name files as the program does, in Windows-1250; a Linux file system
+// takes the UTF-8 form (see SystemPath in common/FileSystem.h).
+std::string SystemName(const std::string& path) {
+#ifdef _WIN32
+    return path;
+#else
+    return Utf8FromWindows1250(path);
+#endif
+}
+
+}  // namespace
+
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemName(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::ostringstream out;
     out << in.rdbuf();
@@ -15,7 +33,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(SystemName(path), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
