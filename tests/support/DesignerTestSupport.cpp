@@ -4,6 +4,7 @@
 
 #include "app/ControlIds.h"
 #include "app/startup/SafeLibraries.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 
@@ -34,18 +35,18 @@ DesignerWindow::~DesignerWindow() {
     DropQuitMessage();
     // A file dialog leaves the current folder where it was last; the scratch
     // folder can only go when it is not the current one.
-    char temp[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, temp);
-    SetCurrentDirectoryA(temp);
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    SetCurrentDirectoryW(temp);
 }
 
 void DesignerWindow::ClickTab(int index) {
     HWND tabs = Control(IDC_PAGECONTROL1);
     RECT tab = {};
-    SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
     LPARAM point = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-    SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    SendMessageA(tabs, WM_LBUTTONUP, 0, point);
+    SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(tabs, WM_LBUTTONUP, 0, point);
     PumpMessages();
 }
 
@@ -62,12 +63,12 @@ int DesignerWindow::VisiblePage() const {
 
 std::vector<std::string> FileEntries(HWND listBox) {
     std::vector<std::string> entries;
-    LRESULT count = SendMessageA(listBox, LB_GETCOUNT, 0, 0);
+    LRESULT count = SendMessageW(listBox, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        char text[1024] = {};
-        SendMessageA(listBox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        bool marked = SendMessageA(listBox, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) != 0;
-        entries.push_back(std::string(text) + (marked ? "|1" : "|0"));
+        wchar_t text[1024] = {};
+        SendMessageW(listBox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        bool marked = SendMessageW(listBox, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) != 0;
+        entries.push_back(NarrowForDisplay(text) + (marked ? "|1" : "|0"));
     }
     return entries;
 }
@@ -86,12 +87,12 @@ COLORREF BannerPixel(HWND form) {
 
 void DropQuitMessage() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
 }
 
 void SetText(DesignerWindow& designer, int id, const std::string& text) {
-    SendMessageA(designer.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(designer.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
 }
 
 }  // namespace devudo::test

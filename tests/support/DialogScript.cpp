@@ -1,7 +1,10 @@
 #include "support/DialogScript.h"
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
+
+#include "shell/WideText.h"
 
 namespace devudo::test {
 namespace {
@@ -14,10 +17,10 @@ struct ThreadWindowSearch {
 BOOL CALLBACK MatchThreadWindow(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<ThreadWindowSearch*>(param);
     if (!IsWindowVisible(window)) return TRUE;
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof(name));
-    if (search->className != nullptr ? *search->className != name
-                                     : std::strcmp(name, "TMessageForm") != 0 && std::strcmp(name, "#32770") != 0)
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    if (search->className != nullptr ? Widen(*search->className) != name
+                                     : std::wcscmp(name, L"TMessageForm") != 0 && std::wcscmp(name, L"#32770") != 0)
         return TRUE;
     search->found = window;
     return FALSE;
@@ -51,7 +54,7 @@ bool Holds(std::initializer_list<WORD> modifiers, WORD key) {
 }  // namespace
 
 DialogScript::DialogScript(std::function<void(DialogScript&)> body)
-    : guiThread_(GetCurrentThreadId()), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    : guiThread_(GetCurrentThreadId()), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     thread_ = std::thread([this, body] {
         body(*this);
         // Whatever the script left open would block the test thread for good.
@@ -59,7 +62,7 @@ DialogScript::DialogScript(std::function<void(DialogScript&)> body)
         Poll([&] { return (left = FindThreadWindow(guiThread_, nullptr)) == nullptr; }, 5000);
         while ((left = FindThreadWindow(guiThread_, nullptr)) != nullptr) {
             leftOpen_ = true;
-            PostMessageA(left, WM_CLOSE, 0, 0);
+            PostMessageW(left, WM_CLOSE, 0, 0);
             WaitUntilGone(left, 2000);
         }
         SetEvent(done_);
@@ -75,9 +78,9 @@ void DialogScript::Join() {
     if (!thread_.joinable()) return;
     while (MsgWaitForMultipleObjects(1, &done_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     thread_.join();
@@ -111,7 +114,7 @@ bool DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> m
     // handled first, or it would clear the modifiers set below.
     DWORD_PTR ignored;
     for (int i = 0; i < 3; ++i) {
-        SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
         Sleep(30);
     }
     HWND target = FocusedControl();
@@ -133,13 +136,13 @@ bool DialogScript::PressKey(HWND dialog, WORD key, std::initializer_list<WORD> m
     // Alt without Ctrl makes system key messages with the context bit set;
     // with Ctrl (as AltGr) the messages are plain ones with the bit clear.
     const bool system = Holds(modifiers, VK_MENU) && !Holds(modifiers, VK_CONTROL);
-    const LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16) |
+    const LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16) |
                         (system ? static_cast<LPARAM>(1) << 29 : 0);
-    PostMessageA(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data);
-    PostMessageA(target, system ? WM_SYSKEYUP : WM_KEYUP, key, data | (static_cast<LPARAM>(3) << 30));
+    PostMessageW(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data);
+    PostMessageW(target, system ? WM_SYSKEYUP : WM_KEYUP, key, data | (static_cast<LPARAM>(3) << 30));
     // A sent message is served before posted ones: when the second one comes
     // back, the key-down posted before the first has been taken and handled.
-    for (int i = 0; i < 2; ++i) SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    for (int i = 0; i < 2; ++i) SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 
     // The state is set once: modifiers still down now were down while the key
     // was handled; a report of the window system's own state clears them.
@@ -159,7 +162,7 @@ HWND DialogScript::FocusedControl() const {
     return info.hwndFocus;
 }
 
-DesktopLock::DesktopLock() : mutex_(CreateMutexA(nullptr, FALSE, "devudo-tests-desktop")) {
+DesktopLock::DesktopLock() : mutex_(CreateMutexW(nullptr, FALSE, L"devudo-tests-desktop")) {
     // An abandoned lock (a test that crashed) is taken over all the same.
     WaitForSingleObject(mutex_, 120000);
 }
@@ -170,9 +173,9 @@ DesktopLock::~DesktopLock() {
 }
 
 ClipboardHolder::ClipboardHolder()
-    : holding_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    : holding_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     thread_ = std::thread([this] {
-        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         opened_ = OpenClipboard(window) != FALSE;
         SetEvent(holding_);
         WaitForSingleObject(release_, 60000);

@@ -7,6 +7,7 @@
 #include "common/Stream.h"
 #include "container/Payload.h"
 #include "shell/WinHandles.h"
+#include "shell/WideText.h"
 #include "support/InstallerPackageWriting.h"
 #include "support/LinkFileReader.h"
 #include "support/ShellTestSupport.h"
@@ -68,26 +69,27 @@ std::string BareProgramBytes(const std::string& path) {
 
 bool RegKeyExists(HKEY root, const std::string& path) {
     UniqueRegKey key;
-    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
 std::optional<std::string> RegString(HKEY root, const std::string& path, const std::string& name) {
     UniqueRegKey key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
+    if (RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
+    const std::wstring wideName = Widen(name);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
-    std::vector<char> data(size + 1, '\0');
-    RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-    return std::string(data.data());
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    return NarrowForDisplay(data.data());
 }
 
 std::optional<DWORD> RegDword(HKEY root, const std::string& path, const std::string& name) {
     UniqueRegKey key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
+    if (RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
     DWORD type = 0, value = 0, size = sizeof(value);
-    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+    if (RegQueryValueExW(key.Get(), Widen(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
             ERROR_SUCCESS ||
         type != REG_DWORD)
         return std::nullopt;
@@ -96,17 +98,18 @@ std::optional<DWORD> RegDword(HKEY root, const std::string& path, const std::str
 
 void SetRegString(HKEY root, const std::string& path, const std::string& name, const std::string& value) {
     UniqueRegKey key;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) !=
+    if (RegCreateKeyExW(root, Widen(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) !=
         ERROR_SUCCESS)
         throw std::runtime_error("cannot create key " + path);
-    RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
+    const std::wstring wideValue = Widen(value);
+    RegSetValueExW(key.Get(), Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()),
+                   static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t)));
 }
 
 void DeleteRegTree(HKEY root, const std::string& path) {
     if (path.empty()) return;
-    RegDeleteTreeA(root, path.c_str());
-    RegDeleteKeyA(root, path.c_str());
+    RegDeleteTreeW(root, Widen(path).c_str());
+    RegDeleteKeyW(root, Widen(path).c_str());
 }
 
 LinkTarget ReadLinkTarget(const std::string& linkPath) {
@@ -132,13 +135,11 @@ StartedCopy::StartedCopy(const std::string& path, const std::string& packageByte
 StartedCopy::StartedCopy(const std::string& path) { Start(path); }
 
 void StartedCopy::Start(const std::string& path) {
-    std::string commandLine = "\"" + path + "\"";
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
-    STARTUPINFOA startup = {};
+    std::wstring buffer = Widen("\"" + path + "\"");
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(Widen(path).c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return;
     CloseHandle(info.hThread);
     process_ = info.hProcess;
@@ -149,7 +150,7 @@ void StartedCopy::Start(const std::string& path) {
 StartedCopy::~StartedCopy() {
     if (process_ == nullptr) return;
     if (!exited_) {
-        if (window_ != nullptr && IsWindow(window_)) PostMessageA(window_, WM_CLOSE, 0, 0);
+        if (window_ != nullptr && IsWindow(window_)) PostMessageW(window_, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) {
             TerminateProcess(process_, 99);
             WaitForSingleObject(process_, 5000);
@@ -165,10 +166,10 @@ int StartedCopy::FrontPage() const {
     return FrontChildId(window_, {IDC_PANEL0, IDC_PANELLIC, IDC_PANELKONF, IDC_PANELINST, IDC_PANELDEINST});
 }
 
-void StartedCopy::Click(int id) const { PostMessageA(Control(id), BM_CLICK, 0, 0); }
+void StartedCopy::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); }
 
 void StartedCopy::SetText(int id, const std::string& text) const {
-    SendMessageA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
 }
 
 bool StartedCopy::WaitForText(int id, const std::string& text, DWORD milliseconds) const {
@@ -188,11 +189,11 @@ bool StartedCopy::WaitForExit(DWORD milliseconds) {
 std::string MessageFormText(HWND dialog) { return ControlText(FindControl(dialog, 11)); }
 
 void PressMessageFormButton(HWND dialog, int buttonId) {
-    PostMessageA(FindControl(dialog, buttonId), BM_CLICK, 0, 0);
+    PostMessageW(FindControl(dialog, buttonId), BM_CLICK, 0, 0);
 }
 
 std::string MessageBoxText(HWND box) { return ControlText(FindControl(box, 0xFFFF)); }
 
-void PressMessageBoxOk(HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }
+void PressMessageBoxOk(HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); }
 
 }  // namespace devudo::test

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo::test {
@@ -15,7 +16,7 @@ namespace devudo::test {
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     char chunk[4096];
     DWORD got = 0;
@@ -56,11 +57,7 @@ public:
         if (unicode) {
             std::wstring wide;
             for (size_t i = 0; i < count; ++i) wide += static_cast<wchar_t>(U16(at + 2 * i));
-            int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
-                                             nullptr, nullptr);
-            text.assign(static_cast<size_t>(length), '\0');
-            WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), &text[0], length, nullptr,
-                                nullptr);
+            text = NarrowForDisplay(wide);
         } else {
             text = bytes_.substr(at, size);
         }
@@ -79,32 +76,29 @@ private:
 LinkContents ReadLink(const std::string& linkPath) {
     LinkContents contents;
     ComInitialization com;
-    ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())))
         return contents;
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return contents;
-    int length = MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide.data(), length);
-    if (FAILED(file->Load(wide.data(), STGM_READ))) return contents;
+    if (FAILED(file->Load(Widen(linkPath).c_str(), STGM_READ))) return contents;
     contents.loaded = true;
-    char text[MAX_PATH + 1] = {};
-    link->GetPath(text, sizeof(text), nullptr, SLGP_RAWPATH);
-    contents.path = text;
-    text[0] = '\0';
-    link->GetWorkingDirectory(text, sizeof(text));
-    contents.workingFolder = text;
-    text[0] = '\0';
-    link->GetArguments(text, sizeof(text));
-    contents.arguments = text;
-    text[0] = '\0';
-    link->GetDescription(text, sizeof(text));
-    contents.description = text;
-    text[0] = '\0';
+    wchar_t text[MAX_PATH + 1] = {};
+    link->GetPath(text, MAX_PATH + 1, nullptr, SLGP_RAWPATH);
+    contents.path = NarrowForDisplay(text);
+    text[0] = L'\0';
+    link->GetWorkingDirectory(text, MAX_PATH + 1);
+    contents.workingFolder = NarrowForDisplay(text);
+    text[0] = L'\0';
+    link->GetArguments(text, MAX_PATH + 1);
+    contents.arguments = NarrowForDisplay(text);
+    text[0] = L'\0';
+    link->GetDescription(text, MAX_PATH + 1);
+    contents.description = NarrowForDisplay(text);
+    text[0] = L'\0';
     int icon = 0;
-    link->GetIconLocation(text, sizeof(text), &icon);
-    contents.iconLocation = text;
+    link->GetIconLocation(text, MAX_PATH + 1, &icon);
+    contents.iconLocation = NarrowForDisplay(text);
     link->GetHotkey(&contents.hotKey);
     return contents;
 }

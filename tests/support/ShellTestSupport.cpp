@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "shell/WinHandles.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 
 void WriteTextFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -15,7 +16,7 @@ void WriteTextFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     std::string bytes;
@@ -26,7 +27,7 @@ std::string ReadTextFile(const std::string& path) {
     return bytes;
 }
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 
 bool IsFile(const std::string& path) {
     DWORD attributes = Attributes(path);
@@ -38,23 +39,23 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void MakeFolder(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
+void MakeFolder(const std::string& path) { CreateDirectoryW(Widen(path).c_str(), nullptr); }
 
 std::vector<std::string> EntriesOf(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA((folder + pattern).c_str(), &found));
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(FindFirstFileW(Widen(folder + pattern).c_str(), &found));
     if (!search) return names;
     do {
-        const std::string name = found.cFileName;
+        const std::string name = NarrowForDisplay(found.cFileName);
         if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search.Get(), &found));
+    } while (FindNextFileW(search.Get(), &found));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 LockedFile::LockedFile(const std::string& path)
-    : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    : handle_(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                           nullptr)) {}
 
 LockedFile::~LockedFile() {
@@ -66,7 +67,7 @@ std::string HostName(const std::string& windowsPath) {
     auto unixName = reinterpret_cast<UnixName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (unixName == nullptr) return std::string();
-    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    const std::wstring wide = Widen(windowsPath);
     char* name = unixName(wide.c_str());
     if (name == nullptr) return std::string();
     std::string hostName = name;
@@ -75,11 +76,11 @@ std::string HostName(const std::string& windowsPath) {
 }
 
 bool RunHostProgram(const std::string& commandLine, const std::function<bool()>& done) {
-    std::string command = commandLine;
-    STARTUPINFOA startup = {};
+    std::wstring command = Widen(commandLine);
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -110,10 +111,10 @@ ScratchDrive::ScratchDrive(const std::string& folder) {
     if (hostFolder.empty() || cut == std::string::npos) return;
     for (char letter = 'Q'; letter <= 'Y'; ++letter) {
         const std::string root = std::string(1, letter) + ":\\";
-        if (GetDriveTypeA(root.c_str()) != DRIVE_NO_ROOT_DIR) continue;
+        if (GetDriveTypeW(Widen(root).c_str()) != DRIVE_NO_ROOT_DIR) continue;
         hostDrive_ = hostC.substr(0, cut) + "/" + static_cast<char>(letter - 'A' + 'a') + ":";
         if (RunHostProgram("/bin/ln -s " + hostFolder + " " + hostDrive_,
-                           [&] { return GetFileAttributesA(root.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+                           [&] { return Attributes(root) != INVALID_FILE_ATTRIBUTES; }))
             letter_ = letter;
         return;
     }
@@ -121,16 +122,16 @@ ScratchDrive::ScratchDrive(const std::string& folder) {
 
 ScratchDrive::~ScratchDrive() {
     if (letter_ != 0)
-        RunHostProgram("/bin/rm -f " + hostDrive_, [&] { return GetDriveTypeA(Root().c_str()) == DRIVE_NO_ROOT_DIR; });
+        RunHostProgram("/bin/rm -f " + hostDrive_, [&] { return GetDriveTypeW(Widen(Root()).c_str()) == DRIVE_NO_ROOT_DIR; });
 }
 
 InFolder::InFolder(const std::string& folder) {
-    char saved[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, saved);
-    saved_ = saved;
-    SetCurrentDirectoryA(folder.c_str());
+    wchar_t saved[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    saved_ = Narrow(saved);
+    SetCurrentDirectoryW(Widen(folder).c_str());
 }
 
-InFolder::~InFolder() { SetCurrentDirectoryA(saved_.c_str()); }
+InFolder::~InFolder() { SetCurrentDirectoryW(Widen(saved_).c_str()); }
 
 }  // namespace devudo::test

@@ -4,7 +4,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <filesystem>
+
+#include "shell/WideText.h"
+#else
 #include "common/Windows1250.h"
 #endif
 
@@ -12,15 +16,16 @@ namespace devudo::test {
 
 namespace {
 
-// Tests name files as the program does, in Windows-1250; a Linux file system
-// takes the UTF-8 form (see SystemPath in common/FileSystem.h).
-std::string SystemName(const std::string& path) {
+// Tests name files as the program does, in Windows-1250; Windows takes the
+// UTF-16 form (whatever the machine's code page), a Linux file system the UTF-8
+// form (see SystemPath in common/FileSystem.h).
 #ifdef _WIN32
-    return path;
+std::filesystem::path SystemName(const std::string& path) { return std::filesystem::path(Widen(path)); }
 #else
+std::string SystemName(const std::string& path) {
     return Utf8FromWindows1250(path);
-#endif
 }
+#endif
 
 }  // namespace
 

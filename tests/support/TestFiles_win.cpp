@@ -4,49 +4,60 @@
 
 #include <atomic>
 
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo::test {
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Everything in the folder (path without a trailing backslash).
-void RemoveChildrenQuietly(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    const UniqueFindHandle find(FindFirstFileA((path + "\\*").c_str(), &entry));
+void RemoveWideTreeQuietly(const std::wstring& path);
+
+// Everything in the folder (path without a trailing backslash), by the names
+// Windows gives, whatever their letters.
+void RemoveChildrenQuietly(const std::wstring& path) {
+    WIN32_FIND_DATAW entry;
+    const UniqueFindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
     if (!find) return;
     do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string child = path + "\\" + name;
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = path + L"\\" + name;
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            RemoveDirectoryA(child.c_str());  // a link: never entered
+            RemoveDirectoryW(child.c_str());  // a link: never entered
         else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            RemoveTreeQuietly(child);
+            RemoveWideTreeQuietly(child);
         else
-            DeleteFileA(child.c_str());
-    } while (FindNextFileA(find.Get(), &entry));
+            DeleteFileW(child.c_str());
+    } while (FindNextFileW(find.Get(), &entry));
+}
+
+void RemoveWideTreeQuietly(const std::wstring& path) {
+    RemoveChildrenQuietly(path);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A program started in the folder may still be on its way out.
+    for (int attempt = 0; attempt < 50 && !RemoveDirectoryW(path.c_str()) && IsFolder(path); ++attempt) Sleep(40);
 }
 
 }  // namespace
 
 ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
-    char temp[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof(temp), temp);
-    std::string base = temp;
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    std::string base = Narrow(temp);
     if (!base.empty() && base.back() != '\\') base += '\\';
     // Tests run side by side: a name another process took is passed over.
     do {
         path_ = base + "devudo-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) +
                 "-" + std::to_string(++counter) + "\\";
-    } while (!CreateDirectoryA(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+    } while (!CreateDirectoryW(Widen(path_).c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 ScratchDir::~ScratchDir() { RemoveTreeQuietly(path_); }
@@ -55,10 +66,7 @@ void RemoveTreeQuietly(const std::string& folder) {
     std::string path = folder;
     while (!path.empty() && path.back() == '\\') path.pop_back();
     if (path.size() < 4) return;
-    RemoveChildrenQuietly(path);
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    // A program started in the folder may still be on its way out.
-    for (int attempt = 0; attempt < 50 && !RemoveDirectoryA(path.c_str()) && IsFolder(path); ++attempt) Sleep(40);
+    RemoveWideTreeQuietly(Widen(path));
 }
 
 }  // namespace devudo::test

@@ -1,12 +1,33 @@
 #include "support/WinTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "container/Payload.h"
 #include "shell/WinHandles.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
+
+namespace {
+
+// A program registered to run at another code page (CODEPAGE in
+// tests/CMakeLists.txt) is told which; its tests mean nothing in a Wine that
+// has another, so the run fails before the first test.
+class MachineCodePageCheck : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* expected = std::getenv("DEVUDO_EXPECTED_CODEPAGE");
+        if (expected != nullptr) ASSERT_EQ(std::to_string(GetACP()), expected) << "the machine's ANSI code page";
+    }
+};
+
+const auto* const kCodePageCheck = ::testing::AddGlobalTestEnvironment(new MachineCodePageCheck);
+
+}  // namespace
 
 std::string HostPathToWindows(const std::string& hostPath) {
     if (hostPath.empty() || hostPath[0] != '/') return hostPath;
@@ -20,20 +41,19 @@ std::string ProgramPath() { return HostPathToWindows(DEVUDO_EXE_PATH); }
 
 std::string ArtifactsDir() {
     std::string dir = HostPathToWindows(DEVUDO_ARTIFACTS_DIR);
-    CreateDirectoryA(dir.c_str(), nullptr);
+    CreateDirectoryW(Widen(dir).c_str(), nullptr);
     dir += "\\screenshots";
-    CreateDirectoryA(dir.c_str(), nullptr);
+    CreateDirectoryW(Widen(dir).c_str(), nullptr);
     return dir + "\\";
 }
 
 ChildProcess::ChildProcess(const std::string& exePath, const std::string& arguments) {
     std::string commandLine = "\"" + exePath + "\"";
     if (!arguments.empty()) commandLine += " " + arguments;
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
-    STARTUPINFOA startup = {};
+    std::wstring buffer = Widen(commandLine);
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    if (!CreateProcessA(exePath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(Widen(exePath).c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info_)) {
         info_ = {};
     }
@@ -72,9 +92,9 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM param) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof(name));
-    if (*search->className != name) return TRUE;
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    if (Widen(*search->className) != name) return TRUE;
     if (*search->test && !(*search->test)(window)) return TRUE;
     search->found = window;
     return FALSE;
@@ -88,16 +108,15 @@ std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD m
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::string();
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
+    std::wstring buffer = Widen(commandLine);
     PROCESS_INFORMATION info = {};
-    BOOL started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+    BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                   &startup, &info);
     CloseHandle(writeEnd);
     std::string output;
@@ -125,9 +144,9 @@ std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD m
 
 void PumpMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -155,15 +174,15 @@ HWND WaitForTopWindow(DWORD processId, const std::string& className, DWORD milli
 }
 
 std::string WindowText(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return NarrowForDisplay(text);
 }
 
 std::string TaskbarEntryText(HWND window) {
     HWND top = window;
     while (GetWindow(top, GW_OWNER) != nullptr) top = GetWindow(top, GW_OWNER);
-    if (!IsWindowVisible(top) || (GetWindowLongA(top, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) return "";
+    if (!IsWindowVisible(top) || (GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) return "";
     return WindowText(top);
 }
 
@@ -253,7 +272,10 @@ void SaveScreenshot(HWND window, const std::string& name) {
     std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
     bytes.append(reinterpret_cast<const char*>(&header), sizeof(header));
     bytes += pixels;
-    UniqueHandle out(CreateFileA((ArtifactsDir() + name + ".bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    // A program that also runs at another code page keeps both sets side by side.
+    const char* codePage = std::getenv("DEVUDO_EXPECTED_CODEPAGE");
+    const std::string saved = ArtifactsDir() + (codePage != nullptr ? "cp" + std::string(codePage) + "-" : "") + name;
+    UniqueHandle out(CreateFileW(Widen(saved + ".bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  0, nullptr));
     if (!out) return;
     DWORD written;
@@ -261,7 +283,7 @@ void SaveScreenshot(HWND window, const std::string& name) {
 }
 
 void MakeProgramCopy(const std::string& path, const std::string& packageBytes) {
-    if (!CopyFileA(ProgramPath().c_str(), path.c_str(), FALSE)) throw std::runtime_error("cannot copy the program");
+    if (!CopyFileW(Widen(ProgramPath()).c_str(), Widen(path).c_str(), FALSE)) throw std::runtime_error("cannot copy the program");
     if (!packageBytes.empty()) TPayload(path).SetPayloadFromString(packageBytes);
 }
 
@@ -288,12 +310,12 @@ HWND FindControl(HWND window, int id) {
 }
 
 std::string ControlText(HWND control) {
-    std::vector<char> text(65536, '\0');
-    LRESULT length = SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    return std::string(text.data(), static_cast<size_t>(length));
+    std::vector<wchar_t> text(65536, L'\0');
+    LRESULT length = SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return NarrowForDisplay(std::wstring_view(text.data(), static_cast<size_t>(length > 0 ? length : 0)));
 }
 
-bool ControlChecked(HWND control) { return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool ControlChecked(HWND control) { return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 int FrontChildId(HWND parent, std::initializer_list<int> ids) {
     for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -2,6 +2,7 @@
 
 #include "dialogs/MessageForm.h"
 #include "dialogs/TimedNotice.h"
+#include "shell/WideText.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
@@ -16,8 +17,8 @@ HWND NameEdit(HWND dialog) {
     HWND box = GetDlgItem(dialog, kFileNameBox);
     if (box == nullptr) return nullptr;
     // The name box is a combo box, in some dialogs inside another one.
-    HWND inner = FindWindowExA(box, nullptr, "ComboBox", nullptr);
-    HWND edit = FindWindowExA(inner != nullptr ? inner : box, nullptr, "Edit", nullptr);
+    HWND inner = FindWindowExW(box, nullptr, L"ComboBox", nullptr);
+    HWND edit = FindWindowExW(inner != nullptr ? inner : box, nullptr, L"Edit", nullptr);
     return edit != nullptr ? edit : box;
 }
 
@@ -59,12 +60,12 @@ FileDialogAnswer::FileDialogAnswer(const std::string& typed, DWORD processId, Mo
             seen_.startName = ControlText(NameEdit(dialog));
             if (HWND types = GetDlgItem(dialog, kFileTypeBox)) seen_.filter = ControlText(types);
             if (mode == Mode::TypeOrCancel && typed.empty()) {
-                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                 return;
             }
             if (mode == Mode::TypeOrCancel)
-                SendMessageA(NameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                SendMessageW(NameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(typed).c_str()));
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
             // The dialog closes, or first asks whether to replace the file.
             // The question is the dialog's own box; a box shown after the
@@ -76,7 +77,7 @@ FileDialogAnswer::FileDialogAnswer(const std::string& typed, DWORD processId, Mo
                 });
                 if (question != nullptr) {
                     seen_.overwriteQuestion = true;
-                    PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+                    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
                     break;
                 }
             }
@@ -95,7 +96,7 @@ MessageFormAnswer::MessageFormAnswer(int buttonId, DWORD processId) {
         [this, buttonId](HWND form) {
             seen_.caption = WindowText(form);
             seen_.text = ControlText(GetDlgItem(form, kMessageControlId));
-            PostMessageA(form, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+            PostMessageW(form, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(form, buttonId)));
         },
         processId);
@@ -122,7 +123,7 @@ ErrorBoxAnswer::ErrorBoxAnswer(DWORD processId, DWORD timeoutMs) {
         [this](HWND box) {
             seen_.caption = WindowText(box);
             seen_.text = ControlText(GetDlgItem(box, kMessageBoxText));
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         },
         processId, timeoutMs);
 }

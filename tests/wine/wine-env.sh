@@ -8,7 +8,9 @@
 #   wine-env.sh keep  STATE ARCH EXE    start EXE in the background, its output to the log
 #   wine-env.sh stop  STATE             end wineserver and Xvfb
 #
-# ARCH is win32 or win64. The prefix's code page is 1250 (LC_ALL=pl_PL.UTF-8).
+# ARCH is win32 or win64. Wine runs under the locale DEVUDO_WINE_LOCALE (start
+# and run alike; default pl_PL.UTF-8, which gives code page 1250; C.UTF-8
+# gives 1252); keep a state of another locale apart from the 1250 ones.
 # DEVUDO_WINE_LOGPIXELS=N (start and run alike) gives the state's display N
 # dots per inch instead of 96; keep such a state apart from the 96-DPI ones.
 # DEVUDO_WINE_TEMPLATE=OTHER_STATE (start) makes a missing prefix as a copy of
@@ -27,8 +29,8 @@ export WINEDEBUG=-all
 # No debugger: a program that crashes ends at once with its exception's code
 # instead of waiting for the test's timeout in a debugger.
 export WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;mscoree=d;mshtml=d${DEVUDO_EXTRA_DLLOVERRIDES:+;$DEVUDO_EXTRA_DLLOVERRIDES}"
-# Code page 1250 for Wine; set per command so this shell does not try the locale.
-W="env LC_ALL=pl_PL.UTF-8"
+# The code page for Wine; set per command so this shell does not try the locale.
+W="env LC_ALL=${DEVUDO_WINE_LOCALE:-pl_PL.UTF-8}"
 
 set_arch() {
     export WINEARCH=$1
