@@ -84,8 +84,17 @@ LinkContents ReadLink(const std::string& linkPath) {
     if (FAILED(file->Load(Widen(linkPath).c_str(), STGM_READ))) return contents;
     contents.loaded = true;
     wchar_t text[MAX_PATH + 1] = {};
-    link->GetPath(text, MAX_PATH + 1, nullptr, SLGP_RAWPATH);
-    contents.path = NarrowForDisplay(text);
+    // The target from the link's item list, which names it in UTF-16; the
+    // path Wine keeps beside it went through the machine's code page when the
+    // link was saved. The path only for a link without a list.
+    LPITEMIDLIST items = nullptr;
+    if (SUCCEEDED(link->GetIDList(&items)) && items != nullptr && SHGetPathFromIDListW(items, text)) {
+        contents.path = NarrowForDisplay(text);
+    } else {
+        link->GetPath(text, MAX_PATH + 1, nullptr, SLGP_RAWPATH);
+        contents.path = NarrowForDisplay(text);
+    }
+    CoTaskMemFree(items);
     text[0] = L'\0';
     link->GetWorkingDirectory(text, MAX_PATH + 1);
     contents.workingFolder = NarrowForDisplay(text);
