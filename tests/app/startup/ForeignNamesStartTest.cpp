@@ -88,6 +88,34 @@ TEST(ForeignNamesStart, AnArgumentWithoutAWindows1250FormEndsTheStartAsBadUsageN
     }
 }
 
+TEST(ForeignNamesStart, WithAWindowTheRefusalIsTheErrorBoxAndNoWizardOpens) {
+    ScratchDir scratch;
+    TInstallerPackage package;
+    package.Title = UniqueWord("Obce");
+    package.Files.push_back(PackageFile("app.txt", 0, "zawartość"));
+    const std::string installer = scratch / "setup.exe";
+    MakeProgramCopy(installer, InstallerPackageBytes(package));
+    std::wstring commandLine = Quoted(Widen(installer)) + L" /D=C:\\Иван";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    CloseHandle(info.hThread);
+    HWND box = WaitForTopWindow(info.dwProcessId, "#32770", 20000);
+    EXPECT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(FindTopWindow(info.dwProcessId, "TForm1"), nullptr);
+    DWORD exitCode = 255;
+    if (box != nullptr) {
+        EXPECT_NE(MessageBoxText(box).find("„/D=C:\\????”"), std::string::npos) << MessageBoxText(box);
+        PressMessageBoxOk(box);
+        WaitForSingleObject(info.hProcess, 20000);
+        GetExitCodeProcess(info.hProcess, &exitCode);
+        EXPECT_EQ(exitCode, 2u);
+    }
+    if (exitCode == STILL_ACTIVE || box == nullptr) TerminateProcess(info.hProcess, 1);
+    CloseHandle(info.hProcess);
+}
+
 TEST(ForeignNamesStart, AProgramInAFolderWithoutAWindows1250FormKnowsItselfByItsShortName) {
     ScratchDir scratch;
     const std::wstring folder = Widen(scratch.Path()) + L"Загрузки";
