@@ -87,15 +87,21 @@ bool IsFolderEmpty(const std::string& folder) {
 }
 
 std::string ProgramFilePath() {
-    wchar_t path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
+    // Grown until the whole path fits: a program may lie deeper than MAX_PATH.
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size() &&
+           path.size() < 32768)
+        path.resize(path.size() * 2);
+    if (length == 0 || length >= path.size()) return {};
+    path.resize(length);
     // Started by a short (8.3) name, the program names itself so; the record
     // holds long names, unless the long one has no Windows-1250 form.
-    wchar_t longPath[MAX_PATH + 1] = {};
-    const DWORD longLength = GetLongPathNameW(path, longPath, MAX_PATH);
-    if (longLength > 0 && longLength < MAX_PATH) return NarrowPathOrShortForm(std::wstring_view(longPath, longLength));
-    return NarrowPathOrShortForm(std::wstring_view(path, length));
+    const DWORD needed = GetLongPathNameW(path.c_str(), nullptr, 0);
+    std::wstring longPath(needed, L'\0');
+    const DWORD longLength = needed > 0 ? GetLongPathNameW(path.c_str(), &longPath[0], needed) : 0;
+    if (longLength > 0 && longLength < needed) longPath.resize(longLength);
+    return NarrowPathOrShortForm(longLength > 0 && longLength < needed ? longPath : path);
 }
 
 namespace {
