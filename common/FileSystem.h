@@ -7,6 +7,7 @@
 // One implementation per side: common/FileSystem_posix.cpp and
 // shell/FileSystem_win.cpp; the Polish texts both use are in FileSystem.cpp.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace devudo {
@@ -52,6 +53,20 @@ std::string SystemErrorReason(int code);
 // know) and for the common Windows codes ("" for any other).
 std::string ErrnoReason(int code);
 std::string CommonWindowsErrorReason(uint32_t code);
+
+// The C runtime's file calls on a path, given the system's own form of it
+// (UTF-16 on Windows, whatever the machine's code page; UTF-8 on POSIX). They
+// fail as the calls they stand for do, with errno (and on Windows _doserrno).
+// fopen:
+std::FILE* OpenPathFile(const std::string& path, const char* mode);
+// A new file for reading and writing, failing when something stands there:
+std::FILE* CreateNewPathFile(const std::string& path);
+// stat; false when the path names nothing that can be asked:
+struct TPathStatus {
+    bool IsFolder = false;
+    int64_t Size = 0;
+};
+bool PathStatus(const std::string& path, TPathStatus& status);
 
 #ifndef _WIN32
 // Paths inside the program are Windows-1250 like every other text; a Linux

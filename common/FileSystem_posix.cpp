@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "common/Errors.h"
@@ -75,6 +76,24 @@ void MoveIntoPlace(const std::string& source, const std::string& target) {
 }
 
 void RemoveFileQuietly(const std::string& path) { unlink(SystemPath(path).c_str()); }
+
+std::FILE* OpenPathFile(const std::string& path, const char* mode) { return std::fopen(SystemPath(path).c_str(), mode); }
+
+std::FILE* CreateNewPathFile(const std::string& path) {
+    const int fd = open(SystemPath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "w+b");
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+bool PathStatus(const std::string& path, TPathStatus& status) {
+    struct stat st;
+    if (stat(SystemPath(path).c_str(), &st) != 0) return false;
+    status.IsFolder = S_ISDIR(st.st_mode);
+    status.Size = static_cast<int64_t>(st.st_size);
+    return true;
+}
 
 std::string SystemErrorReason(int code) { return ErrnoReason(code); }
 

@@ -26,25 +26,11 @@ int LastOsError() { return _doserrno != 0 ? static_cast<int>(_doserrno) : errno;
 int SeekFile(std::FILE* f, int64_t offset) { return fseeko64(f, offset, SEEK_SET); }
 int64_t TellFile(std::FILE* f) { return ftello64(f); }
 int TruncateFile(std::FILE* f, int64_t size) { return _chsize_s(_fileno(f), size) == 0 ? 0 : -1; }
-std::FILE* OpenNewFile(const std::string& path) {
-    const int fd = _open(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return nullptr;
-    std::FILE* file = _fdopen(fd, "w+b");
-    if (file == nullptr) _close(fd);
-    return file;
-}
 #else
 int LastOsError() { return errno; }
 int SeekFile(std::FILE* f, int64_t offset) { return fseeko(f, static_cast<off_t>(offset), SEEK_SET); }
 int64_t TellFile(std::FILE* f) { return ftello(f); }
 int TruncateFile(std::FILE* f, int64_t size) { return ftruncate(fileno(f), static_cast<off_t>(size)); }
-std::FILE* OpenNewFile(const std::string& path) {
-    const int fd = open(SystemPath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, "w+b");
-    if (file == nullptr) close(fd);
-    return file;
-}
 #endif
 
 void ResetOsError() {
@@ -83,16 +69,8 @@ std::string StripTrailingSeparators(std::string path) {
 
 bool StatPath(const std::string& path, bool wantFolder) {
     if (path.empty()) return false;
-#ifdef _WIN32
-    struct _stati64 st;
-    if (_stati64(StripTrailingSeparators(path).c_str(), &st) != 0) return false;
-    bool isFolder = (st.st_mode & _S_IFDIR) != 0;
-#else
-    struct stat st;
-    if (stat(SystemPath(StripTrailingSeparators(path)).c_str(), &st) != 0) return false;
-    bool isFolder = S_ISDIR(st.st_mode);
-#endif
-    return isFolder == wantFolder;
+    TPathStatus status;
+    return PathStatus(StripTrailingSeparators(path), status) && status.IsFolder == wantFolder;
 }
 
 }  // namespace
@@ -144,13 +122,9 @@ FileStream::FileStream(const std::string& path, Access access) : path_(path) {
     if (path.empty()) {
         file_ = nullptr;
     } else if (access == Access::CreateNew) {
-        file_ = OpenNewFile(path);
+        file_ = CreateNewPathFile(path);
     } else {
-#ifdef _WIN32
-        file_ = std::fopen(path.c_str(), mode);
-#else
-        file_ = std::fopen(SystemPath(path).c_str(), mode);
-#endif
+        file_ = OpenPathFile(path, mode);
     }
     if (file_ == nullptr) {
         if (path.empty()) errno = ENOENT;
@@ -254,18 +228,12 @@ bool FileExists(const std::string& path) { return StatPath(path, false); }
 
 int64_t FileSizeAt(const std::string& path) {
     ResetOsError();
-#ifdef _WIN32
-    struct _stati64 st;
-    const int rc = path.empty() ? -1 : _stati64(path.c_str(), &st);
-#else
-    struct stat st;
-    const int rc = path.empty() ? -1 : stat(SystemPath(path).c_str(), &st);
-#endif
-    if (rc != 0) {
+    TPathStatus status;
+    if (path.empty() || !PathStatus(path, status)) {
         if (path.empty()) errno = ENOENT;
         ThrowIo("Nie można odczytać rozmiaru pliku", path);
     }
-    return static_cast<int64_t>(st.st_size);
+    return status.Size;
 }
 bool FolderExists(const std::string& path) { return StatPath(path, true); }
 

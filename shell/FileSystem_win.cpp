@@ -1,6 +1,12 @@
 // The file-system interface on Windows (see common/FileSystem.h).
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "shell/SystemErrorText.h"
@@ -75,6 +81,27 @@ void MoveIntoPlace(const std::string& source, const std::string& target) {
 }
 
 void RemoveFileQuietly(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
+
+std::FILE* OpenPathFile(const std::string& path, const char* mode) {
+    return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
+}
+
+std::FILE* CreateNewPathFile(const std::string& path) {
+    const int fd = _wopen(Widen(path).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "w+b");
+    if (file == nullptr) _close(fd);
+    return file;
+}
+
+bool PathStatus(const std::string& path, TPathStatus& status) {
+    struct _stati64 st;
+    if (_wstati64(Widen(path).c_str(), &st) != 0) return false;
+    status.IsFolder = (st.st_mode & _S_IFDIR) != 0;
+    status.Size = static_cast<int64_t>(st.st_size);
+    return true;
+}
 
 std::string SystemErrorReason(int code) {
     const uint32_t windowsCode = static_cast<uint32_t>(code);
