@@ -287,6 +287,7 @@ TEST_F(PolishNames, InstallThroughTheWizardAndRemoveThroughTheUninstaller) {
 TEST_F(PolishNames, AFolderWithALetterWindows1250HasNoFormForIsRefusedAndNothingIsWritten) {
     ASSERT_NO_FATAL_FAILURE(BuildInstaller());
     const std::wstring cyrillic = L"C:\\Devudo \x0436\x0443\x043A";  // жук
+    const Strings before = EntriesOf("C:\\", "Devudo *");
     StartedCopy installer(installerPath);
     ASSERT_NE(installer.Window(), nullptr);
     installer.Click(IDC_CBLIC);
@@ -302,7 +303,7 @@ TEST_F(PolishNames, AFolderWithALetterWindows1250HasNoFormForIsRefusedAndNothing
 
     // Nothing written: no folder of that name (nor of question marks), no
     // key, no link, no registration.
-    for (const std::string& name : EntriesOf("C:\\", "Devudo *")) ADD_FAILURE() << "made: " << name;
+    EXPECT_EQ(EntriesOf("C:\\", "Devudo *"), before);
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kKey));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + kTitle));
     EXPECT_FALSE(IsFile(leftovers.desktopLink));
