@@ -37,9 +37,10 @@ TPageFrame::TPageFrame(TWindow& window, const std::string& exePath)
     Panel1 = std::make_unique<TBannerPanel>(window_, form, IDC_PANEL1,
                                             ScreenPlace{0, 0, client.right, Scaled(kBannerHeight)});
     const ScreenPlace title = ToScreen({8, 20, 501, 38});
-    LTytul = CreateWindowExW(0, L"STATIC", Widen(kDesignTitle).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, title.x,
-                             title.y, title.width, title.height, Panel1->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)),
-                             GetModuleHandleW(nullptr), nullptr);
+    LTytul = CreateWindowExW(0, L"STATIC", Widen(kDesignTitle).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
+                             title.x, title.y, title.width, title.height, Panel1->Handle(),
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)), GetModuleHandleW(nullptr),
+                             nullptr);
     SendMessageW(LTytul, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.Get()), FALSE);
 }
 
