@@ -4,6 +4,7 @@
 
 #include "app/ControlIds.h"
 #include "app/ui/Dpi.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -13,13 +14,13 @@ const char* const kDesignTitle = "Tarvelo Vostrel";
 
 // Heights in pixels at 96 DPI, scaled to the screen's like every place.
 HFONT CreateFormFont() {
-    return CreateFontA(Scaled(-11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    return CreateFontW(Scaled(-11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
 }
 
 HFONT CreateTitleFont() {
-    return CreateFontA(Scaled(-32), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Verdana");
+    return CreateFontW(Scaled(-32), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
 }
 
 }  // namespace
@@ -27,8 +28,8 @@ HFONT CreateTitleFont() {
 TPageFrame::TPageFrame(TWindow& window, const std::string& exePath)
     : window_(window), exePath_(exePath), formFont_(CreateFormFont()), titleFont_(CreateTitleFont()) {
     HWND form = Handle();
-    toolTips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleA(nullptr),
+    toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleW(nullptr),
                                 nullptr);
 
     RECT client;
@@ -36,10 +37,11 @@ TPageFrame::TPageFrame(TWindow& window, const std::string& exePath)
     Panel1 = std::make_unique<TBannerPanel>(window_, form, IDC_PANEL1,
                                             ScreenPlace{0, 0, client.right, Scaled(kBannerHeight)});
     const ScreenPlace title = ToScreen({8, 20, 501, 38});
-    LTytul = CreateWindowExA(0, "STATIC", kDesignTitle, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, title.x,
-                             title.y, title.width, title.height, Panel1->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)),
-                             GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(LTytul, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.Get()), FALSE);
+    LTytul = CreateWindowExW(0, L"STATIC", Widen(kDesignTitle).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
+                             title.x, title.y, title.width, title.height, Panel1->Handle(),
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LTYTUL)), GetModuleHandleW(nullptr),
+                             nullptr);
+    SendMessageW(LTytul, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.Get()), FALSE);
 }
 
 std::unique_ptr<TPanel> TPageFrame::CreatePage(int id) {
@@ -52,14 +54,14 @@ std::unique_ptr<TPanel> TPageFrame::CreatePanel(HWND parent, int id, ScreenPlace
 
 void TPageFrame::AddHint(HWND control, const std::string& text) {
     if (toolTips_ == nullptr) return;
-    TOOLINFOA tool = {};
-    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    TOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(control);
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    std::string copy = text;
+    std::wstring copy = Widen(text);
     tool.lpszText = &copy[0];
-    SendMessageA(toolTips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TPageFrame::SetBannerTitle(const std::string& title) {
@@ -75,7 +77,7 @@ std::string TPageFrame::BannerTitle() const { return GetControlText(LTytul); }
 
 void TPageFrame::LoadBannerPicture(const std::string& bmpBytes) { Panel1->LoadPicture(bmpBytes); }
 
-void TPageFrame::Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
+void TPageFrame::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 // Copies run: a handler may register or drop handlers while it runs.
 bool TPageFrame::RunCommandHandler(WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,7 @@
 #include "app/installer/InstallerPages.h"
 #include "app/ui/Application.h"
 #include "app/ui/Dpi.h"
+#include "app/ui/SystemResources.h"
 #include "app/uninstaller/UninstallerPage.h"
 
 namespace devudo {
@@ -22,7 +23,7 @@ TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments)
 TForm1::TForm1(const std::string& exePath, std::vector<std::string> arguments, TOwnPackage package)
     : arguments_(std::move(arguments)), ownPackage_(std::move(package)) {
     RegisterWindowClass(kFormClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-                        LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
+                        ProgramIcon());
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     const SIZE size = ScaledWindowSize(kWidth, kHeight, style, WS_EX_CONTROLPARENT);
     CreateHandle(WS_EX_CONTROLPARENT, kFormClass, kDesignCaption, style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
@@ -93,7 +94,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
         if (Application().BusyCursor()) {
-            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            SetCursor(SystemCursor(IDC_WAIT));
             return TRUE;
         }
         break;

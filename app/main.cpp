@@ -17,17 +17,18 @@
 #include "app/Unit1.h"
 #include "common/Errors.h"
 #include "environment/RuntimeEnvironment.h"
+#include "shell/FileOperations.h"
 #include "shell/WinHandles.h"
 
 namespace {
 
 int RunMessageLoop(HWND mainWindow) {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab and arrow keys move between the controls of the main window.
-        if (IsWindow(mainWindow) && IsDialogMessageA(mainWindow, &message)) continue;
+        if (IsWindow(mainWindow) && IsDialogMessageW(mainWindow, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -46,16 +47,21 @@ int RunWindow(devudo::TStartUpState& state, int showCommand) {
 
 // A program that cannot go on: the reason on the error stream for /S, else in
 // the error box.
-int EndWithFailure(const devudo::TStartUpState& state, const std::string& reason) {
+int EndWith(const devudo::TStartUpState& state, const std::string& reason, int exitCode) {
     if (state.Switches.Silent) {
         devudo::TConsole().ErrorLine(reason);
     } else {
         devudo::Application().ShowException(devudo::Exception(reason));
     }
-    return devudo::kExitFailed;
+    return exitCode;
+}
+
+int EndWithFailure(const devudo::TStartUpState& state, const std::string& reason) {
+    return EndWith(state, reason, devudo::kExitFailed);
 }
 
 int RunProgram(devudo::TStartUpState& state, int showCommand) {
+    if (!state.RefusedArgument.empty()) return EndWith(state, state.RefusedArgument, devudo::kExitBadUsage);
     // Only a file without a trailer is the designer: a package that is there
     // but cannot be read is a damaged program, whatever was asked.
     if (state.Package.Role == devudo::TPackageRole::Damaged) return EndWithFailure(state, state.Package.Damage);
@@ -74,7 +80,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     // First of all: DLLs come from the system folder only, never from the
     // folder the installer was started from.
     devudo::RestrictDllSearchToSystem();
-    devudo::TStartUpState state = devudo::ReadStartUpState(devudo::Application().ExeName(), GetCommandLineA());
+    devudo::TStartUpState state;
+    try {
+        state = devudo::ReadStartUpState(devudo::ProgramFilePath(), std::wstring(GetCommandLineW()));
+    } catch (const devudo::EUnrepresentableText& error) {
+        // The program's own path has no Windows-1250 form, nor a short one.
+        devudo::Application().ShowException(error);
+        return devudo::kExitFailed;
+    }
     // An elevated copy starts elsewhere (the system folder) and without the
     // caller's streams: it takes over the caller's before anything else.
     const bool inCallersFolder = devudo::TakeOverCallerSetting(state);

@@ -8,6 +8,7 @@ set(DEVUDO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Props.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RtfCodePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedInflate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextUtils.cpp

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/Errors.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -26,17 +27,20 @@ public:
 
 void PutTextOnClipboard(const std::string& text) {
     OpenedClipboard clipboard;
-    UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1));
+    // As UTF-16: every program reads it right whatever the machine's code page.
+    const std::wstring wide = Widen(text);
+    const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes));
     if (!block) throw std::bad_alloc();
     {
         LockedGlobal locked(block.Get());
         if (locked.Data() == nullptr) throw std::bad_alloc();
-        std::memcpy(locked.Data(), text.c_str(), text.size() + 1);
+        std::memcpy(locked.Data(), wide.c_str(), bytes);
     }
     EmptyClipboard();
     // Once handed over, the block belongs to the clipboard; if the hand-over
     // fails, the block is still ours and is freed.
-    if (SetClipboardData(CF_TEXT, block.Get()) != nullptr) block.Release();
+    if (SetClipboardData(CF_UNICODETEXT, block.Get()) != nullptr) block.Release();
 }
 
 }  // namespace devudo

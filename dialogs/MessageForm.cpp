@@ -4,10 +4,13 @@
 #include <array>
 
 #include "app/ui/Application.h"
+#include "app/ui/Controls.h"
 #include "app/ui/Dpi.h"
+#include "app/ui/SystemResources.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
 #include "dialogs/ClipboardText.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 namespace {
@@ -22,14 +25,14 @@ constexpr const char* kDialogDivider = "---------------------------\r\n";
 
 // The system's message font, or nothing when the system does not give it.
 HFONT CreateMessageFont() {
-    NONCLIENTMETRICSA metrics = {};
+    NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
         // Systems before Vista know the structure without its last field.
-        metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
-        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
+        metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
     }
-    return CreateFontIndirectA(&metrics.lfMessageFont);
+    return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
 LPCSTR KindIcon(MessageKind kind) {
@@ -87,13 +90,6 @@ private:
     std::vector<HWND> disabled_;
 };
 
-std::string ControlText(HWND control) {
-    int length = GetWindowTextLengthA(control);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    length = GetWindowTextA(control, &text[0], length + 1);
-    text.resize(static_cast<size_t>(std::max(length, 0)));
-    return text;
-}
 
 // What each of the dialog's buttons asks for, left to right. Each kind's
 // caption is measured once per process.
@@ -105,7 +101,7 @@ std::vector<int> ButtonWidths(HDC dc, MessageButtons buttons, bool rightToLeft) 
         if (buttonWidths[i] == 0) {
             // One line; the accelerator marks are not drawn.
             RECT captionRect = {0, 0, 0, 0};
-            DrawTextA(dc, ButtonCaption(kind).c_str(), -1, &captionRect,
+            DrawTextW(dc, Widen(ButtonCaption(kind)).c_str(), -1, &captionRect,
                       DT_CALCRECT | DT_LEFT | DT_SINGLELINE | (rightToLeft ? DT_RTLREADING : 0));
             buttonWidths[i] = ButtonWidthForCaption(captionRect.right - captionRect.left);
         }
@@ -129,9 +125,9 @@ TShiftState KeyShiftState(LPARAM keyData) {
 // The average character of the font selected into dc: the width of "A".."Z"
 // "a".."z" divided by 52 (integer division), and that text's height.
 LayoutSize AverageCharSize(HDC dc) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE size = {};
-    GetTextExtentPoint32A(dc, kLetters, 52, &size);
+    GetTextExtentPoint32W(dc, kLetters, 52, &size);
     return AverageCharFromLetters({size.cx, size.cy});
 }
 
@@ -144,11 +140,11 @@ TMessageForm::~TMessageForm() {
 
 HWND TMessageForm::AddChild(const std::string& name, const char* className, const char* text, DWORD style,
                             DWORD exStyle, int id, int x, int y, int width, int height) {
-    HWND child = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                 Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND child = CreateWindowExW(exStyle, Widen(className).c_str(), Widen(text).c_str(),
+                                 WS_CHILD | WS_VISIBLE | style, x, y, width, height, Handle(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (child == nullptr) throw Exception("Nie można utworzyć elementu okna " + name);
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return child;
 }
 
@@ -168,7 +164,8 @@ void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButto
     measures.averageChar = AverageCharSize(dc);
     measures.buttonWidths = ButtonWidths(dc, buttons, rightToLeft);
     RECT textRect = {0, 0, MessageWrapWidth(GetSystemMetrics(SM_CXSCREEN)), 0};
-    DrawTextA(dc, text.c_str(), -1, &textRect,
+    // Measured as it is shown: in UTF-16.
+    DrawTextW(dc, Widen(text).c_str(), -1, &textRect,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0));
     measures.text = {textRect.right - textRect.left, textRect.bottom - textRect.top};
     const LPCSTR icon = KindIcon(kind);
@@ -184,13 +181,13 @@ void TMessageForm::Build(const std::string& text, MessageKind kind, MessageButto
     SetWindowPos(Handle(), nullptr, CentredOrigin(GetSystemMetrics(SM_CXSCREEN), windowWidth),
                  CentredOrigin(GetSystemMetrics(SM_CYSCREEN), windowHeight), windowWidth, windowHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SetWindowTextA(Handle(), KindCaption(kind).c_str());
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetControlText(Handle(), KindCaption(kind));
 
     if (icon != nullptr) {
         const LayoutRect& r = layout.image;
         HWND image = AddChild("Image", "STATIC", "", SS_ICON, 0, kImageControlId, r.left, r.top, r.width, r.height);
-        SendMessageA(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, icon)), 0);
+        SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(SystemIcon(icon)), 0);
         // The icon control sizes itself to the icon.
         SetWindowPos(image, nullptr, 0, 0, r.width, r.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -258,7 +255,7 @@ void TMessageForm::ButtonClick(const Button& button) {
 void TMessageForm::HelpButtonClick() {
     // The help topic of the form's help context, when it names one.
     if (helpContext_ != 0 && !helpFile_.empty())
-        WinHelpA(Handle(), helpFile_.c_str(), HELP_CONTEXT, static_cast<ULONG_PTR>(helpContext_));
+        WinHelpW(Handle(), Widen(helpFile_).c_str(), HELP_CONTEXT, static_cast<ULONG_PTR>(helpContext_));
 }
 
 // The active button looks like the default one and is the one Enter presses.
@@ -266,8 +263,8 @@ void TMessageForm::SetActiveButton(std::optional<ButtonKind> kind) {
     activeKind_ = kind;
     for (const Button& button : buttons_) {
         DWORD type = button.kind == activeKind_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        if ((GetWindowLongA(button.handle, GWL_STYLE) & BS_TYPEMASK) != static_cast<LONG>(type))
-            SendMessageA(button.handle, BM_SETSTYLE, BS_NOTIFY | type, TRUE);
+        if ((GetWindowLongW(button.handle, GWL_STYLE) & BS_TYPEMASK) != static_cast<LONG>(type))
+            SendMessageW(button.handle, BM_SETSTYLE, BS_NOTIFY | type, TRUE);
     }
 }
 
@@ -279,10 +276,10 @@ void TMessageForm::FocusActiveButton() {
 
 std::string TMessageForm::DialogText() const {
     std::string buttonLine;
-    for (const Button& button : buttons_) buttonLine += ControlText(button.handle) + "   ";
+    for (const Button& button : buttons_) buttonLine += GetControlText(button.handle) + "   ";
     buttonLine = RemoveChars(buttonLine, "&");
     const std::string divider = kDialogDivider;
-    return divider + ControlText(Handle()) + "\r\n" + divider + messageText_ + "\r\n" + divider + buttonLine + "\r\n" +
+    return divider + GetControlText(Handle()) + "\r\n" + divider + messageText_ + "\r\n" + divider + buttonLine + "\r\n" +
            divider;
 }
 
@@ -300,7 +297,7 @@ int TMessageForm::ShowModal() {
     ThreadWindowsDisabler disabled(Handle());
     MSG message;
     while (modalResult_ == mrNone && Handle() != nullptr) {
-        BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             // The application is ending: leave the quit for the main loop.
             if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
@@ -309,10 +306,10 @@ int TMessageForm::ShowModal() {
         }
         if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
             (message.hwnd == Handle() || IsChild(Handle(), message.hwnd)))
-            SendMessageA(Handle(), kKeyPreviewMessage, message.wParam, message.lParam);
-        if (!IsDialogMessageA(Handle(), &message)) {
+            SendMessageW(Handle(), kKeyPreviewMessage, message.wParam, message.lParam);
+        if (!IsDialogMessageW(Handle(), &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     // Enabled again before the form hides, so that activation returns to them.

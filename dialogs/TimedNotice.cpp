@@ -12,6 +12,7 @@
 #include "app/ui/Window.h"
 #include "common/TextUtils.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -22,30 +23,29 @@ const COLORREF kNoticeTextColour = RGB(255, 255, 0);
 constexpr int kNoticeExtraWidth = 15;
 constexpr int kNoticeExtraHeight = 5;
 
-int TextWidth(HDC dc, const std::string& text) {
+// Measured as it is shown: in UTF-16.
+SIZE TextExtent(HDC dc, const std::string& text) {
+    const std::wstring wide = Widen(text);
     SIZE size = {};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return size;
 }
 
-int TextHeight(HDC dc, const std::string& text) {
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cy;
-}
+int TextWidth(HDC dc, const std::string& text) { return TextExtent(dc, text).cx; }
+int TextHeight(HDC dc, const std::string& text) { return TextExtent(dc, text).cy; }
 
 class TTimedNotice : public TWindow {
 public:
     explicit TTimedNotice(const std::string& text) : text_(text) {
-        LOGFONTA formFont = {};
-        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(formFont), &formFont);
+        LOGFONTW formFont = {};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(formFont), &formFont);
         // Measured in the form font's regular weight, shown in bold.
-        LOGFONTA measuring = formFont;
+        LOGFONTW measuring = formFont;
         measuring.lfWeight = FW_NORMAL;
-        measuringFont_.Reset(CreateFontIndirectA(&measuring));
-        LOGFONTA bold = formFont;
+        measuringFont_.Reset(CreateFontIndirectW(&measuring));
+        LOGFONTW bold = formFont;
         bold.lfWeight = FW_BOLD;
-        boldFont_.Reset(CreateFontIndirectA(&bold));
+        boldFont_.Reset(CreateFontIndirectW(&bold));
 
         RegisterWindowClass(kTimedNoticeClassName, 0, nullptr);
         CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTimedNoticeClassName, "", WS_POPUP, 0, 0, 0, 0,
@@ -79,7 +79,7 @@ protected:
             SelectedObject selected(dc.Get(), boldFont_.Get());
             SetTextColor(dc.Get(), kNoticeTextColour);
             SetBkMode(dc.Get(), TRANSPARENT);
-            DrawTextA(dc.Get(), text_.c_str(), -1, &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            DrawTextW(dc.Get(), Widen(text_).c_str(), -1, &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
             return 0;
         }
         case WM_MOUSEACTIVATE:

@@ -12,6 +12,7 @@
 #include "common/TextUtils.h"
 #include "shell/FileOperations.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -25,7 +26,7 @@ const char* const kTempFolder = "TEMP";
 // this call made it.
 bool FolderExistsOrCreated(const std::string& folder, std::vector<std::string>& created) {
     if (FolderExists(folder)) return true;
-    if (CreateDirectoryA(folder.c_str(), nullptr) == FALSE) return false;
+    if (CreateDirectoryW(Widen(folder).c_str(), nullptr) == FALSE) return false;
     created.push_back(folder);
     return true;
 }
@@ -33,7 +34,8 @@ bool FolderExistsOrCreated(const std::string& folder, std::vector<std::string>& 
 }  // namespace
 
 TRuntimeEnvironment::TRuntimeEnvironment(FolderLookup appDataFolder) : appDataFolder_(std::move(appDataFolder)) {
-    if (!appDataFolder_) appDataFolder_ = [] { return SpecialFolderPath(CSIDL_APPDATA); };
+    // Only the program's own settings live there: a short form will do.
+    if (!appDataFolder_) appDataFolder_ = [] { return SpecialFolderPathOrShortForm(CSIDL_APPDATA); };
 }
 
 TRuntimeEnvironment::~TRuntimeEnvironment() = default;
@@ -59,7 +61,7 @@ void TRuntimeEnvironment::StartUp(const std::string& exePath) {
     ChooseDataDir(exePath);
 
     const std::string temp = dataDir_ + kTempFolder;
-    createdTempDir_ = !FolderExists(temp) && CreateDirectoryA(temp.c_str(), nullptr) != FALSE;
+    createdTempDir_ = !FolderExists(temp) && CreateDirectoryW(Widen(temp).c_str(), nullptr) != FALSE;
     tempDir_ = temp + "\\";
 
     appProps_ = std::make_unique<TProps>('\r');
@@ -95,9 +97,9 @@ std::string TRuntimeEnvironment::ShutDown() {
     const std::string undeletableFile = EmptyFolder(tempDir_).undeletableFile;
     if (leaveNoTrace_) {
         // What this run made, innermost first; a folder that holds anything stays.
-        if (createdTempDir_) RemoveDirectoryA(tempDir_.c_str());
+        if (createdTempDir_) RemoveDirectoryW(Widen(tempDir_).c_str());
         for (auto folder = createdFolders_.rbegin(); folder != createdFolders_.rend(); ++folder)
-            RemoveDirectoryA(folder->c_str());
+            RemoveDirectoryW(Widen(*folder).c_str());
     }
     return undeletableFile;
 }

@@ -10,18 +10,18 @@
 #include "common/TextUtils.h"
 #include "shell/FileDialogRules.h"
 #include "shell/SystemLibraries.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
 namespace {
 
-// Room for the chosen path; longer names than the file system takes in ANSI
-// calls are never handed out.
+// Room for the chosen path, in characters.
 constexpr size_t kFileBufferSize = 1024;
 
 enum class DialogKind { Open, Save };
 
-using FileDialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+using FileDialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
 
 // The common dialogs' library, loaded at the first dialog and kept: installers
 // and uninstallers, which never show one, do without it.
@@ -29,33 +29,37 @@ FileDialogFunction DialogFunction(DialogKind kind) {
     static const HMODULE library = LoadSystemLibrary("comdlg32.dll");
     if (library == nullptr) return nullptr;
     return reinterpret_cast<FileDialogFunction>(reinterpret_cast<void*>(
-        GetProcAddress(library, kind == DialogKind::Open ? "GetOpenFileNameA" : "GetSaveFileNameA")));
+        GetProcAddress(library, kind == DialogKind::Open ? "GetOpenFileNameW" : "GetSaveFileNameW")));
 }
 
 // One dialog, made and destroyed by this call; "" when cancelled.
 std::string RunFileDialog(DialogKind kind, HWND owner, const std::string& filter, const std::string& startName,
                           const std::string& title) {
-    const std::string filterForm = FilterToDialogForm(filter);
+    // The filter's form holds zeros between its parts: widened whole.
+    const std::wstring filterForm = Widen(FilterToDialogForm(filter));
     const FileDialogStart start = DialogStartFor(startName);
-    std::vector<char> file(kFileBufferSize, '\0');
-    start.name.copy(file.data(), file.size() - 1);
+    const std::wstring folder = Widen(start.folder), caption = Widen(title);
+    std::vector<wchar_t> file(kFileBufferSize, L'\0');
+    Widen(start.name).copy(file.data(), file.size() - 1);
 
-    OPENFILENAMEA dialog = {};
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filterForm.empty() ? nullptr : filterForm.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str();
-    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = caption.empty() ? nullptr : caption.c_str();
     dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING;
     if (kind == DialogKind::Save) dialog.Flags |= OFN_OVERWRITEPROMPT;
 
     const FileDialogFunction run = DialogFunction(kind);
     if (run == nullptr) throw Exception("Nie można otworzyć okna wyboru pliku: brak biblioteki comdlg32.dll");
     if (!run(&dialog)) return std::string();
-    return std::string(file.data());
+    // A file chosen under a name Windows-1250 has no form for is refused
+    // (EUnrepresentableText): nothing is ever saved under another name.
+    return Narrow(file.data());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The system's open and save dialogs, modal over the owner window the caller
 // names (none: null). A filter text is "description|patterns" (see
 // FileDialogRules.h); an empty one shows no filter, an empty title the
-// system's own caption.
+// system's own caption. A file chosen under a name Windows-1250 has no form
+// for throws EUnrepresentableText naming it.
 #include <windows.h>
 
 #include <string>

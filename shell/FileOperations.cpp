@@ -5,48 +5,70 @@
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "shell/PathNames.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
 
 namespace {
 
-bool IsDotEntry(const char* name) { return std::string(name) == "." || std::string(name) == ".."; }
+bool IsDotEntry(const wchar_t* name) { return std::wstring_view(name) == L"." || std::wstring_view(name) == L".."; }
 
 // Paths that are never worked on: an empty one would name the current folder,
 // and a bare drive ("C:", all that is left of "C:\") that drive's current
 // folder, usually its root.
 bool IsRefusedFolder(const std::string& path) { return path.empty() || (path.size() == 2 && path[1] == ':'); }
 
-bool IsFolderLink(const WIN32_FIND_DATAA& entry) {
+bool IsFolderLink(const WIN32_FIND_DATAW& entry) {
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool IsFolder(const WIN32_FIND_DATAA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+bool IsFolder(const WIN32_FIND_DATAW& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-// A folder link goes as a link: its own flags cleared, the link removed.
-bool RemoveFolderLink(const std::string& path) {
-    SetFileAttributesA(path.c_str(), 0);
-    return RemoveDirectoryA(path.c_str()) != FALSE;
+// The walks below stay wide: a name inside a folder may have no Windows-1250
+// form, and it is deleted by the name the system gave.
+// What is not there as a file counts as deleted.
+bool DeleteWideFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    if (!SetFileAttributesW(path.c_str(), 0)) return false;
+    return DeleteFileW(path.c_str()) != FALSE;
 }
 
-bool RemoveSubfolder(const std::string& path, const WIN32_FIND_DATAA& entry) {
-    return IsFolderLink(entry) ? RemoveFolderLink(path) : DeleteTree(path);
+// A folder link goes as a link: its own flags cleared, the link removed.
+bool RemoveFolderLink(const std::wstring& path) {
+    SetFileAttributesW(path.c_str(), 0);
+    return RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+bool DeleteWideTree(const std::wstring& path);
+
+bool RemoveSubfolder(const std::wstring& path, const WIN32_FIND_DATAW& entry) {
+    return IsFolderLink(entry) ? RemoveFolderLink(path) : DeleteWideTree(path);
 }
 
 // Walks the folder's entries ("." and ".." left out) until visit returns
 // false. Returns false when the walk was stopped, true when it ran to its end
 // or could not start (a missing folder).
 template <typename Visit>
-bool ForEachEntry(const std::string& folder, Visit visit) {
-    WIN32_FIND_DATAA entry;
-    UniqueFindHandle find(FindFirstFileA((folder + "\\*.*").c_str(), &entry));
+bool ForEachEntry(const std::wstring& folder, Visit visit) {
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(FindFirstFileW((folder + L"\\*.*").c_str(), &entry));
     if (!find) return true;
     do {
         if (IsDotEntry(entry.cFileName)) continue;
         if (!visit(entry)) return false;
-    } while (FindNextFileA(find.Get(), &entry));
+    } while (FindNextFileW(find.Get(), &entry));
     return true;
+}
+
+bool DeleteWideTree(const std::wstring& path) {
+    const bool emptied = ForEachEntry(path, [&](const WIN32_FIND_DATAW& entry) {
+        const std::wstring entryPath = path + L"\\" + entry.cFileName;
+        return IsFolder(entry) ? RemoveSubfolder(entryPath, entry) : DeleteWideFile(entryPath);
+    });
+    return emptied && RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
 }  // namespace
@@ -55,32 +77,39 @@ std::string StripFolderPath(const std::string& folder) { return TrimRightChars(f
 
 bool IsFolderEmpty(const std::string& folder) {
     const std::string bare = TrimRightChars(folder, "\\");
-    WIN32_FIND_DATAA entry;
-    UniqueFindHandle find(FindFirstFileA((bare + "\\*.*").c_str(), &entry));
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(FindFirstFileW(Widen(bare + "\\*.*").c_str(), &entry));
     if (!find) return false;
     do {
         if (!IsDotEntry(entry.cFileName)) return false;
-    } while (FindNextFileA(find.Get(), &entry));
+    } while (FindNextFileW(find.Get(), &entry));
     return true;
 }
 
 std::string ProgramFilePath() {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
+    // Grown until the whole path fits: a program may lie deeper than MAX_PATH.
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size() &&
+           path.size() < 32768)
+        path.resize(path.size() * 2);
+    if (length == 0 || length >= path.size()) return {};
+    path.resize(length);
     // Started by a short (8.3) name, the program names itself so; the record
-    // holds long names.
-    char longPath[MAX_PATH + 1] = {};
-    const DWORD longLength = GetLongPathNameA(path, longPath, MAX_PATH);
-    if (longLength > 0 && longLength < MAX_PATH) return std::string(longPath, longLength);
-    return std::string(path, length);
+    // holds long names, unless the long one has no Windows-1250 form.
+    const DWORD needed = GetLongPathNameW(path.c_str(), nullptr, 0);
+    std::wstring longPath(needed, L'\0');
+    const DWORD longLength = needed > 0 ? GetLongPathNameW(path.c_str(), &longPath[0], needed) : 0;
+    if (longLength > 0 && longLength < needed) longPath.resize(longLength);
+    return NarrowPathOrShortForm(longLength > 0 && longLength < needed ? longPath : path);
 }
 
 namespace {
 
 bool FolderIdentity(const std::string& folder, BY_HANDLE_FILE_INFORMATION& identity) {
-    UniqueHandle handle(CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    UniqueHandle handle(CreateFileW(Widen(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return handle.Valid() && GetFileInformationByHandle(handle.Get(), &identity) != FALSE;
 }
 
@@ -95,9 +124,7 @@ bool IsSameFolder(const std::string& first, const std::string& second) {
 
 bool ForceDeleteFile(const std::string& path) {
     try {
-        if (!FileExists(path)) return true;
-        if (!SetFileAttributesA(path.c_str(), 0)) return false;
-        return DeleteFileA(path.c_str()) != FALSE;
+        return DeleteWideFile(Widen(path));
     } catch (...) {
         return false;
     }
@@ -106,23 +133,20 @@ bool ForceDeleteFile(const std::string& path) {
 bool DeleteTree(const std::string& folder) {
     const std::string path = StripFolderPath(folder);
     if (IsRefusedFolder(path)) return false;
-    bool emptied = ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
-        const std::string entryPath = path + "\\" + entry.cFileName;
-        return IsFolder(entry) ? RemoveSubfolder(entryPath, entry) : ForceDeleteFile(entryPath);
-    });
-    if (!emptied) return false;
-    return RemoveDirectoryA(path.c_str()) != FALSE;
+    return DeleteWideTree(Widen(path));
 }
 
 FolderEmptying EmptyFolder(const std::string& folder) {
     FolderEmptying result;
     const std::string path = StripFolderPath(folder);
     if (IsRefusedFolder(path)) return result;
-    result.emptied = ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
-        const std::string entryPath = path + "\\" + entry.cFileName;
+    const std::wstring widePath = Widen(path);
+    result.emptied = ForEachEntry(widePath, [&](const WIN32_FIND_DATAW& entry) {
+        const std::wstring entryPath = widePath + L"\\" + entry.cFileName;
         if (IsFolder(entry)) return RemoveSubfolder(entryPath, entry);
-        if (ForceDeleteFile(entryPath)) return true;
-        result.undeletableFile = entry.cFileName;
+        if (DeleteWideFile(entryPath)) return true;
+        // Only shown to the user.
+        result.undeletableFile = NarrowForDisplay(entry.cFileName);
         return false;
     });
     return result;
@@ -133,8 +157,9 @@ bool CopyFileTo(const std::string& source, const std::string& target, bool overw
     if (targetExists && !overwrite) return true;
     if (!FileExists(source))
         throw EInOutError("Plik nie istnieje: " + source, ERROR_FILE_NOT_FOUND, source);
-    if (targetExists && !SetFileAttributesA(target.c_str(), 0)) return false;
-    return CopyFileA(source.c_str(), target.c_str(), overwrite ? FALSE : TRUE) != FALSE;
+    const std::wstring wideTarget = Widen(target);
+    if (targetExists && !SetFileAttributesW(wideTarget.c_str(), 0)) return false;
+    return CopyFileW(Widen(source).c_str(), wideTarget.c_str(), overwrite ? FALSE : TRUE) != FALSE;
 }
 
 }  // namespace devudo

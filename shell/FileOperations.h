@@ -48,7 +48,9 @@ std::string StripFolderPath(const std::string& folder);
 // for a folder that cannot be read.
 bool IsFolderEmpty(const std::string& folder);
 
-// The full path of this process's program file.
+// The full path of this process's program file, in its long form; its short
+// form when the long one has no Windows-1250 form (a folder named in Cyrillic
+// letters). Throws EUnrepresentableText naming it when neither has one.
 std::string ProgramFilePath();
 
 // Whether two existing folders are one, however each is named (another drive

@@ -3,6 +3,8 @@
 
 #include "common/Errors.h"
 #include "common/FileSystem.h"
+#include "shell/SystemErrorText.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -11,8 +13,8 @@ namespace {
 
 // A handle that only asks about the file; any sharing, folders too.
 UniqueHandle OpenForQuery(const std::string& path) {
-    return UniqueHandle(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return UniqueHandle(CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
@@ -44,49 +46,43 @@ std::string FolderOfPath(const std::string& path) {
 std::string CreateScratchFileFor(const std::string& target) {
     const std::string folder = FolderOfPath(target);
     const std::string shown = folder.empty() ? "." : folder;
-    char name[MAX_PATH];
-    if (GetTempFileNameA(shown.c_str(), "dvd", 0, name) == 0) {
+    wchar_t name[MAX_PATH];
+    if (GetTempFileNameW(Widen(shown).c_str(), L"dvd", 0, name) == 0) {
         const DWORD code = GetLastError();
         const std::string reason = SystemErrorReason(static_cast<int>(code));
         throw EInOutError("Nie można utworzyć pliku tymczasowego w folderze \"" + shown + "\": " + reason,
                           static_cast<int>(code), shown, reason);
     }
-    return name;
+    return Narrow(name);
 }
 
 void MoveIntoPlace(const std::string& source, const std::string& target) {
     // An older file's read-only, hidden or system flag would refuse the
     // replacement; it goes, as a copy over the file would clear it, and comes
     // back when the move fails.
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const std::wstring wideTarget = Widen(target);
+    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     const DWORD blocking = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     const bool cleared = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-                         (attributes & blocking) != 0 && SetFileAttributesA(target.c_str(), attributes & ~blocking);
-    if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                         (attributes & blocking) != 0 && SetFileAttributesW(wideTarget.c_str(), attributes & ~blocking);
+    if (!MoveFileExW(Widen(source).c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = GetLastError();
-        if (cleared) SetFileAttributesA(target.c_str(), attributes);
+        if (cleared) SetFileAttributesW(wideTarget.c_str(), attributes);
         const std::string reason = SystemErrorReason(static_cast<int>(code));
         throw EInOutError("Nie można zapisać pliku \"" + target + "\": " + reason, static_cast<int>(code), target,
                           reason);
     }
 }
 
-void RemoveFileQuietly(const std::string& path) { DeleteFileA(path.c_str()); }
+void RemoveFileQuietly(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
 
 std::string SystemErrorReason(int code) {
     const uint32_t windowsCode = static_cast<uint32_t>(code);
     std::string own = CommonWindowsErrorReason(windowsCode);
     if (!own.empty()) return own;
-    UniqueLocalMemory text;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        windowsCode, 0, reinterpret_cast<char*>(text.Receive()), 0, nullptr);
-    std::string message =
-        length > 0 && text ? std::string(static_cast<const char*>(text.Get()), length) : std::string();
-    // The system's message ends with a full stop and a line break.
-    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
-                                message.back() == '.'))
-        message.pop_back();
+    std::string message = SystemErrorText(windowsCode);
+    // The system's message ends with a full stop.
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.')) message.pop_back();
     if (message.empty()) return "błąd systemu nr " + std::to_string(windowsCode);
     return message;
 }

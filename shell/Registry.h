@@ -44,13 +44,15 @@ public:
     bool HasCurrentKey() const { return static_cast<bool>(currentKey_); }
 
     // Write a value of the key in force (an empty name: the default value),
-    // replacing one of the same name. Without a key in force, or when the
+    // replacing one of the same name; a text is stored as UTF-16. Without a key in force, or when the
     // system refuses, they throw ERegistryException naming the value.
     void WriteString(const std::string& name, const std::string& value);
     void WriteInteger(const std::string& name, DWORD value);
 
     // The string value of the key in force; "" when there is no key in force
-    // or no such value. A value of another type throws ERegistryException.
+    // or no such value. A value of another type throws ERegistryException;
+    // one with characters Windows-1250 has no form for throws
+    // EUnrepresentableText.
     std::string ReadString(const std::string& name) const;
     // A REG_DWORD value; throws ERegistryException when it is missing or of
     // another type.

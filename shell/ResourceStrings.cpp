@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include "shell/WideText.h"
+
 namespace devudo {
 
 std::string LoadResourceString(unsigned id) {
-    char text[512] = {};
-    int length = LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof(text));
-    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+    // The program's own texts, all of them in Windows-1250.
+    wchar_t text[512] = {};
+    const int length = LoadStringW(GetModuleHandleW(nullptr), id, text, sizeof(text) / sizeof(text[0]));
+    return NarrowForDisplay(std::wstring_view(text, length > 0 ? static_cast<size_t>(length) : 0));
 }
 
 }  // namespace devudo

@@ -4,6 +4,7 @@
 
 #include "shell/ResourceIds.h"
 #include "shell/ResourceStrings.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -35,7 +36,7 @@ bool HasOwnMessage(int code) {
 // abandoned operation.
 constexpr int kAbandonedCode = 1;
 
-const char* OptionalText(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* OptionalText(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
@@ -49,8 +50,10 @@ std::string ShellRun(HWND owner, const std::string& verb, const std::string& fil
                      const std::string& folder, int showCommand) {
     for (const std::string* text : {&verb, &file, &parameters, &folder})
         if (text->size() > kShellRunTextLimit) return ShellErrorText(kAbandonedCode, file);
-    HINSTANCE result = ShellExecuteA(owner, OptionalText(verb), OptionalText(file), OptionalText(parameters),
-                                     OptionalText(folder), showCommand);
+    const std::wstring wideVerb = Widen(verb), wideFile = Widen(file), wideParameters = Widen(parameters),
+                       wideFolder = Widen(folder);
+    HINSTANCE result = ShellExecuteW(owner, OptionalText(wideVerb), OptionalText(wideFile),
+                                     OptionalText(wideParameters), OptionalText(wideFolder), showCommand);
     INT_PTR code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) return std::string();
     return ShellErrorText(static_cast<int>(code), file);

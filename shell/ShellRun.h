@@ -10,7 +10,7 @@ namespace devudo {
 // travels in a path-sized buffer (260 bytes with its terminating zero).
 constexpr size_t kShellRunTextLimit = MAX_PATH - 1;
 
-// ShellExecuteA(owner, verb, file, parameters, folder, showCommand); an empty
+// ShellExecuteW(owner, verb, file, parameters, folder, showCommand); an empty
 // text is passed as a null pointer. Returns "" when the start succeeded,
 // otherwise ShellErrorText of the shell's code and the file. Shows nothing.
 // A text longer than kShellRunTextLimit is refused without starting anything

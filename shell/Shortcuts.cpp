@@ -4,38 +4,25 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <vector>
-
 #include "common/TextUtils.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
 
 namespace {
 
-// IPersistFile takes the link's path in UTF-16; the program's paths are in the
-// ANSI code page. The result ends with a NUL; empty when it cannot be made.
-// (A vector, not std::wstring: that would link a wide string class in whole.)
-std::vector<wchar_t> AnsiToWide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (text.empty() || length <= 0) return std::vector<wchar_t>();
-    std::vector<wchar_t> wide(static_cast<size_t>(length));
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    return wide;
-}
-
 bool SaveShellLink(const std::string& linkPath, const std::string& target) {
-    ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.ReceiveVoid())))
+    if (linkPath.empty()) return false;
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())))
         return false;
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()))) return false;
-    link->SetPath(target.c_str());
-    link->SetWorkingDirectory(ShortcutWorkingFolder(target).c_str());
-    const std::vector<wchar_t> widePath = AnsiToWide(linkPath);
-    if (widePath.empty()) return false;
-    return SUCCEEDED(file->Save(widePath.data(), FALSE));
+    link->SetPath(Widen(target).c_str());
+    link->SetWorkingDirectory(Widen(ShortcutWorkingFolder(target)).c_str());
+    return SUCCEEDED(file->Save(Widen(linkPath).c_str(), FALSE));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/WideText.h"
+
 namespace devudo {
 
 namespace {
@@ -10,19 +12,20 @@ namespace {
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
 
-std::string SystemLibraryPath(const char* name) {
-    char folder[MAX_PATH + 1] = {};
-    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    std::string path(folder, length <= MAX_PATH ? length : 0);
-    if (!path.empty() && path.back() != '\\') path += '\\';
+std::wstring SystemLibraryPath(const std::wstring& name) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    std::wstring path(folder, length <= MAX_PATH ? length : 0);
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
     return path + name;
 }
 
 }  // namespace
 
 HMODULE LoadSystemLibrary(const char* name) {
-    if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
-    return LoadLibraryExA(SystemLibraryPath(name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const std::wstring wideName = Widen(name);
+    if (HMODULE module = LoadLibraryExW(wideName.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+    return LoadLibraryExW(SystemLibraryPath(wideName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace devudo

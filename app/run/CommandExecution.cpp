@@ -5,6 +5,7 @@
 #include "app/core/installer/CommandLineFields.h"
 #include "common/TextUtils.h"
 #include "shell/ShellRun.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -12,7 +13,7 @@ namespace devudo {
 namespace {
 
 bool CreateEmptyFile(const std::string& path) {
-    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.Valid();
 }
@@ -33,11 +34,12 @@ bool Execute(const TCommandFields& command, const std::string& folder) {
         const std::string target = CopyMoveTarget(command.Params);
         if (target.empty()) return false;
         const std::string placed = InFolder(folder, target);
-        if (command.Kind == TCommandKind::Copy) return CopyFileA(file.c_str(), placed.c_str(), FALSE) != 0;
-        return MoveFileA(file.c_str(), placed.c_str()) != 0;
+        const std::wstring from = Widen(file), to = Widen(placed);
+        if (command.Kind == TCommandKind::Copy) return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+        return MoveFileW(from.c_str(), to.c_str()) != 0;
     }
     case TCommandKind::Delete:
-        return DeleteFileA(file.c_str()) != 0;
+        return DeleteFileW(Widen(file).c_str()) != 0;
     case TCommandKind::Create:
         return CreateEmptyFile(file);
     case TCommandKind::Shell:

@@ -7,7 +7,9 @@
 #include "app/core/designer/CommandLineBuild.h"
 #include "app/core/ExitCodes.h"
 #include "app/core/startup/ProgramArguments.h"
+#include "common/Errors.h"
 #include "common/TextUtils.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -15,10 +17,14 @@ namespace {
 
 const char* const kBuildModeUsage = "Użycie: devudo.exe /build <plik definicji> [/out <instalka.exe>]";
 
+// The current folder may have no Windows-1250 form: then the path, written
+// where the user asked, is refused (EUnrepresentableText) and the build fails
+// with that message.
 std::string FullPath(const std::string& path) {
-    char buffer[MAX_PATH * 4] = {};
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof(buffer), buffer, nullptr);
-    return length > 0 && length < sizeof(buffer) ? std::string(buffer, length) : path;
+    wchar_t buffer[MAX_PATH * 4] = {};
+    const DWORD room = sizeof(buffer) / sizeof(buffer[0]);
+    const DWORD length = GetFullPathNameW(Widen(path).c_str(), room, buffer, nullptr);
+    return length > 0 && length < room ? Narrow(std::wstring_view(buffer, length)) : path;
 }
 
 }  // namespace
@@ -34,9 +40,15 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
         return true;
     }
     TBuildRequest request;
-    request.SetPath = FullPath(build.SetPath);
+    try {
+        request.SetPath = FullPath(build.SetPath);
+        request.OutputPath = build.OutputPath.empty() ? "" : FullPath(build.OutputPath);
+    } catch (const EUnrepresentableText& error) {
+        console.ErrorLine(error.what());
+        exitCode = kExitFailed;
+        return true;
+    }
     request.SetFolder = ExtractFilePath(request.SetPath);
-    request.OutputPath = build.OutputPath.empty() ? "" : FullPath(build.OutputPath);
     request.ProgramPath = exePath;
     // The running program itself: a 64-bit build of it (made for tests) builds too.
     request.ProgramMayBePe32Plus = true;

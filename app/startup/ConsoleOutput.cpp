@@ -1,6 +1,6 @@
 #include "app/startup/ConsoleOutput.h"
 
-#include <vector>
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -27,6 +27,17 @@ void WriteAll(HANDLE handle, const char* bytes, size_t count) {
     }
 }
 
+void WriteAllToConsole(HANDLE console, const std::wstring& text) {
+    const wchar_t* characters = text.data();
+    size_t count = text.size();
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, characters, static_cast<DWORD>(count), &written, nullptr) || written == 0) return;
+        characters += written;
+        count -= written;
+    }
+}
+
 }  // namespace
 
 void RelayConsoleTo(UniqueHandle channel) { RelayChannel() = std::move(channel); }
@@ -39,7 +50,7 @@ TConsole::TConsole() {
         // Started from a console without redirection: use the parent's console.
         attachment_ = ConsoleAttachment(ATTACH_PARENT_PROCESS);
         if (attachment_.Attached()) {
-            consoleOutput_.Reset(CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+            consoleOutput_.Reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
             if (!Usable(out_)) out_ = consoleOutput_.Get();
             if (!Usable(err_)) err_ = consoleOutput_.Get();
@@ -51,9 +62,13 @@ TConsole::TConsole() {
 
 void TConsole::WriteTo(HANDLE handle, bool isConsole, const std::string& text) {
     if (!Usable(handle) || text.empty()) return;
-    std::vector<char> bytes(text.begin(), text.end());
-    if (isConsole) CharToOemBuffA(text.data(), bytes.data(), static_cast<DWORD>(bytes.size()));
-    WriteAll(handle, bytes.data(), bytes.size());
+    if (isConsole) {
+        // A console shows characters, whatever its code page.
+        WriteAllToConsole(handle, Widen(text));
+    } else {
+        // Scripts read a file or a pipe as Windows-1250 bytes.
+        WriteAll(handle, text.data(), text.size());
+    }
 }
 
 void TConsole::Put(TOutputStream stream, const std::string& text) {

@@ -1,8 +1,8 @@
 #pragma once
 // The console of the scripted modes. The program is a GUI program: it writes to
 // the standard handles it was given (a pipe or a file), or else to the console
-// of the process that started it. Texts are ANSI (Windows-1250); on a real
-// console they are turned into the console's OEM code page.
+// of the process that started it. Texts are Windows-1250: a real console is
+// given them as characters, a file or a pipe as those bytes.
 //
 // An elevated copy has neither: everything it prints goes as frames through
 // the output channel of the process that started it (RelayConsoleTo), which

@@ -8,6 +8,8 @@
 #include "app/startup/OutputChannel.h"
 #include "app/startup/StartUpState.h"
 #include "common/Errors.h"
+#include "shell/PathNames.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -27,11 +29,15 @@ bool TokenIsElevated() {
     return elevation.TokenIsElevated != 0;
 }
 
+// Handed to the copy in its arguments: the short form when the folder has no
+// Windows-1250 form.
 std::string CurrentFolder() {
-    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
-    std::string folder(needed, '\0');
-    const DWORD length = needed > 0 ? GetCurrentDirectoryA(needed, &folder[0]) : 0;
-    return length > 0 && length < needed ? folder.substr(0, length) : std::string();
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(needed, L'\0');
+    const DWORD length = needed > 0 ? GetCurrentDirectoryW(needed, &folder[0]) : 0;
+    if (length == 0 || length >= needed) return std::string();
+    folder.resize(length);
+    return NarrowPathOrShortForm(folder);
 }
 
 // The arguments as given, but a /D= folder that depends on the current
@@ -48,14 +54,15 @@ int RunElevatedCopy(const TStartUpState& state) {
     TOutputChannel channel;
     const std::string folder = CurrentFolder();
     const std::string parameters = RelaunchParameters(channel.Name(), folder, ArgumentsForCopy(state));
-    SHELLEXECUTEINFOA info = {};
+    const std::wstring file = Widen(state.ExePath), wideParameters = Widen(parameters), wideFolder = Widen(folder);
+    SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = "runas";
-    info.lpFile = state.ExePath.c_str();
-    info.lpParameters = parameters.c_str();
+    info.lpVerb = L"runas";
+    info.lpFile = file.c_str();
+    info.lpParameters = wideParameters.c_str();
     // Windows ignores it for "runas"; the copy goes there itself.
-    info.lpDirectory = folder.c_str();
+    info.lpDirectory = wideFolder.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ElevationHooks().ShellExecuteEx(&info)) {
         const DWORD error = GetLastError();
@@ -75,7 +82,7 @@ int RunElevatedCopy(const TStartUpState& state) {
 }  // namespace
 
 TElevationHooks& ElevationHooks() {
-    static TElevationHooks hooks{TokenIsElevated, ShellExecuteExA};
+    static TElevationHooks hooks{TokenIsElevated, ShellExecuteExW};
     return hooks;
 }
 
@@ -100,7 +107,7 @@ bool TakeOverCallerSetting(const TStartUpState& state) {
         UniqueHandle channel = OpenOutputChannel(state.Relaunch.Channel);
         if (channel) RelayConsoleTo(std::move(channel));
     }
-    return state.Relaunch.Folder.empty() || SetCurrentDirectoryA(state.Relaunch.Folder.c_str());
+    return state.Relaunch.Folder.empty() || SetCurrentDirectoryW(Widen(state.Relaunch.Folder).c_str());
 }
 
 }  // namespace devudo

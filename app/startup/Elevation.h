@@ -32,7 +32,7 @@ bool TakeOverCallerSetting(const TStartUpState& state);
 // it always is), and the shell's start of the elevated copy.
 struct TElevationHooks {
     bool (*ProcessIsElevated)();
-    BOOL(WINAPI* ShellExecuteEx)(SHELLEXECUTEINFOA*);
+    BOOL(WINAPI* ShellExecuteEx)(SHELLEXECUTEINFOW*);
 };
 TElevationHooks& ElevationHooks();
 

@@ -8,12 +8,14 @@
 #include "app/core/startup/ElevationRelaunch.h"
 #include "app/startup/ConsoleOutput.h"
 #include "common/Errors.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
 namespace {
 
-std::string PipePath(const std::string& name) { return "\\\\.\\pipe\\devudo-" + name; }
+// The name is the program's own, in hexadecimal digits.
+std::wstring PipePath(const std::string& name) { return Widen("\\\\.\\pipe\\devudo-" + name); }
 
 std::string RandomName() {
     unsigned char bytes[kRelaunchChannelLength / 2] = {};
@@ -29,17 +31,17 @@ std::string RandomName() {
 
 // The owner (this user, also when elevated) and the administrators (the copy
 // when another account gave the rights); nobody else.
-constexpr const char* kChannelAccess = "D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)";
+constexpr const wchar_t* kChannelAccess = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)";
 
 }  // namespace
 
-TOutputChannel::TOutputChannel() : name_(RandomName()), event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+TOutputChannel::TOutputChannel() : name_(RandomName()), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kChannelAccess, SDDL_REVISION_1, &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kChannelAccess, SDDL_REVISION_1, &descriptor, nullptr))
         throw Exception("Nie mogę utworzyć kanału wyjścia programu");
     UniqueLocalMemory ownedDescriptor(descriptor);
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-    pipe_.Reset(CreateNamedPipeA(PipePath(name_).c_str(),
+    pipe_.Reset(CreateNamedPipeW(PipePath(name_).c_str(),
                                  PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
                                  PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
                                  64 * 1024, 0, &attributes));
@@ -94,7 +96,7 @@ void TOutputChannel::RelayUntilEnd(HANDLE process) {
 
 UniqueHandle OpenOutputChannel(const std::string& name) {
     // Identification only: the channel's maker cannot act with this copy's rights.
-    return UniqueHandle(CreateFileA(PipePath(name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    return UniqueHandle(CreateFileW(PipePath(name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
 }
 

@@ -12,13 +12,13 @@ namespace devudo {
 #endif
 
 void RestrictDllSearchToSystem() {
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
     auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
         reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
     if (setDefault != nullptr) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // The current folder leaves the search order as well.
-    SetDllDirectoryA("");
+    SetDllDirectoryW(L"");
 }
 
 void LoadUiLibraries() {

@@ -3,29 +3,31 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "common/Errors.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
 
 namespace {
 
-std::vector<std::string> SplitArguments(const std::string& commandLine) {
-    std::vector<std::string> arguments;
-    const int wideSize = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, nullptr, 0);
-    if (wideSize <= 0) return arguments;
-    std::vector<WCHAR> wideLine(static_cast<size_t>(wideSize));
-    MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, wideLine.data(), wideSize);
+// The arguments after the program's name, split as the shell splits them.
+std::vector<std::wstring> SplitWideArguments(const std::wstring& commandLine) {
+    std::vector<std::wstring> arguments;
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(wideLine.data(), &count);
+    LPWSTR* wide = CommandLineToArgvW(commandLine.c_str(), &count);
     UniqueLocalMemory owned(wide);
     if (wide == nullptr) return arguments;
-    for (int i = 1; i < count; ++i) {
-        int size = WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string argument(static_cast<size_t>(size > 0 ? size : 1), '\0');
-        WideCharToMultiByte(CP_ACP, 0, wide[i], -1, &argument[0], size, nullptr, nullptr);
-        argument.resize(argument.size() - 1);
-        arguments.push_back(argument);
-    }
+    for (int i = 1; i < count; ++i) arguments.emplace_back(wide[i]);
+    return arguments;
+}
+
+// The line was narrowed from the system's (every argument checked) or made
+// by the program itself: each argument has its Windows-1250 form.
+std::vector<std::string> SplitArguments(const std::string& commandLine) {
+    std::vector<std::string> arguments;
+    for (const std::wstring& argument : SplitWideArguments(Widen(commandLine)))
+        arguments.push_back(NarrowForDisplay(argument));
     return arguments;
 }
 
@@ -39,6 +41,21 @@ TStartUpState ReadStartUpState(const std::string& exePath, const std::string& co
     state.Tail = ArgumentsTail(state.Relaunch.CommandLine);
     state.Switches = ParseSilentArguments(state.Tail);
     state.Arguments = SplitArguments(state.Relaunch.CommandLine);
+    return state;
+}
+
+TStartUpState ReadStartUpState(const std::string& exePath, const std::wstring& commandLine) {
+    std::string refused;
+    for (const std::wstring& argument : SplitWideArguments(commandLine)) {
+        std::string narrow;
+        if (TryNarrow(argument, narrow)) continue;
+        refused = EUnrepresentableText(NarrowForDisplay(argument)).what();
+        break;
+    }
+    // With an argument refused the start ends before anything uses the line:
+    // its '?' only lets /S be seen, for where the refusal is told.
+    TStartUpState state = ReadStartUpState(exePath, NarrowForDisplay(commandLine));
+    state.RefusedArgument = refused;
     return state;
 }
 

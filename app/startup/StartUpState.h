@@ -20,8 +20,15 @@ struct TStartUpState {
     std::string Tail;                    // the arguments' text after the program's name
     TSilentArguments Switches;           // /S and /D= read from Tail
     std::vector<std::string> Arguments;  // Tail split as the shell splits it (the designer's)
+    // Why the start ends as bad usage: an argument Windows-1250 has no form
+    // for, named; "" when every argument has one.
+    std::string RefusedArgument;
 };
 
+// From a line in Windows-1250 (the program's own, or one a test makes).
 TStartUpState ReadStartUpState(const std::string& exePath, const std::string& commandLine);
+// From the system's line: each argument is narrowed, the first that cannot be
+// is named in RefusedArgument.
+TStartUpState ReadStartUpState(const std::string& exePath, const std::wstring& commandLine);
 
 }  // namespace devudo

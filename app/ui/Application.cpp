@@ -1,25 +1,35 @@
 #include "app/ui/Application.h"
 
 #include "app/ui/ApplicationWindow.h"
+#include "app/ui/SystemResources.h"
 
 #include "common/Errors.h"
 #include "common/ProgramTitle.h"
 #include "common/TextUtils.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
 TApplication::TApplication() {
     // A program deep in folders has a path longer than MAX_PATH: the buffer
     // grows until the whole path fits.
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     DWORD length = 0;
-    while ((length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size())
+    while ((length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size())
         path.resize(path.size() * 2);
-    exeName_ = path.substr(0, length);
-    title_ = DefaultProgramTitle(exeName_);
+    path.resize(length);
+    // A path with no Windows-1250 form is refused where it is used as a path;
+    // the title is only shown.
+    if (!TryNarrow(path, exeName_)) unrepresentableExeName_ = NarrowForDisplay(path);
+    title_ = DefaultProgramTitle(NarrowForDisplay(path));
 }
 
 TApplication::~TApplication() = default;
+
+const std::string& TApplication::ExeName() const {
+    if (!unrepresentableExeName_.empty()) throw EUnrepresentableText(unrepresentableExeName_);
+    return exeName_;
+}
 
 TApplication& TApplication::Instance_() {
     static TApplication application;
@@ -28,7 +38,7 @@ TApplication& TApplication::Instance_() {
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
-    if (window_) SetWindowTextA(window_->Handle(), title_.c_str());
+    if (window_) SetWindowTextW(window_->Handle(), Widen(title_).c_str());
 }
 
 HWND TApplication::Handle() {
@@ -48,24 +58,28 @@ void TApplication::Minimize() {
 
 void TApplication::ProcessMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // Leave the quit for the main loop.
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
 void TApplication::SetBusyCursor(bool busy) {
     busy_ = busy;
-    SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+    SetCursor(SystemCursor(busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void TApplication::ShowErrorBox(const std::string& text) {
+    MessageBoxW(mainWindow_, Widen(text).c_str(), Widen(title_).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    MessageBoxA(mainWindow_, error.what(), title_.c_str(), MB_OK | MB_ICONERROR);
+    ShowErrorBox(error.what());
 }
 
 void TApplication::HandleCurrentException() {
@@ -76,7 +90,7 @@ void TApplication::HandleCurrentException() {
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        MessageBoxA(mainWindow_, "Nieznany błąd", title_.c_str(), MB_OK | MB_ICONERROR);
+        ShowErrorBox("Nieznany błąd");
     }
 }
 

@@ -16,7 +16,9 @@ class TApplication {
 public:
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
-    const std::string& ExeName() const { return exeName_; }
+    // The program's path; throws EUnrepresentableText when it has no
+    // Windows-1250 form.
+    const std::string& ExeName() const;
 
     // The window that carries the title as the taskbar entry and owns the
     // main window; made on first use (modes without a window never make it).
@@ -44,9 +46,11 @@ public:
 private:
     TApplication();
     ~TApplication();
+    void ShowErrorBox(const std::string& text);
     std::string title_;
     std::unique_ptr<TApplicationWindow> window_;
     std::string exeName_;
+    std::string unrepresentableExeName_;  // shown with '?', when the path has no Windows-1250 form
     HWND mainWindow_ = nullptr;
     bool busy_ = false;
 };

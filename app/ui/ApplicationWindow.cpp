@@ -1,6 +1,7 @@
 #include "app/ui/ApplicationWindow.h"
 
 #include "app/ui/Application.h"
+#include "app/ui/SystemResources.h"
 
 namespace devudo {
 
@@ -9,7 +10,7 @@ const char kApplicationClass[] = "TApplication";
 }
 
 TApplicationWindow::TApplicationWindow() {
-    RegisterWindowClass(kApplicationClass, 0, nullptr, LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
+    RegisterWindowClass(kApplicationClass, 0, nullptr, ProgramIcon());
     int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
     CreateHandle(0, kApplicationClass, Application().Title().c_str(),
                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr);
@@ -45,7 +46,7 @@ LRESULT TApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_CLOSE:
         // Closing the entry (its menu's "Close" arrives here too) closes the program.
-        if (Application().MainWindow() != nullptr) PostMessageA(Application().MainWindow(), WM_CLOSE, 0, 0);
+        if (Application().MainWindow() != nullptr) PostMessageW(Application().MainWindow(), WM_CLOSE, 0, 0);
         return 0;
     case WM_SIZE:
         // Restored from the taskbar: the main window comes back to the front.

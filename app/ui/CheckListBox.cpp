@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "app/ui/Dpi.h"
+#include "app/ui/SystemResources.h"
 #include "common/Errors.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -24,8 +25,8 @@ int TextLeft() { return BoxMargin() + BoxSize() + Scaled(4); }
 int FontHeight(HFONT font) {
     WindowDC screen(nullptr);
     SelectedObject selected(screen.Get(), font);
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(screen.Get(), &metrics);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen.Get(), &metrics);
     return metrics.tmHeight;
 }
 
@@ -39,13 +40,13 @@ TCheckListBox::TCheckListBox(HWND parent, int frameId, int listId, ControlPlace 
     CreateHandle(WS_EX_CONTROLPARENT, kFrameClass, "", WS_CHILD | WS_VISIBLE, place.x, place.y, place.width,
                  place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(frameId)));
     // The frame answers WM_MEASUREITEM while the list box is being created.
-    list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
                                 LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                             0, 0, place.width, place.height, Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(listId)), GetModuleHandleA(nullptr), nullptr);
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(listId)), GetModuleHandleW(nullptr), nullptr);
     if (list_ == nullptr) throw Exception("Nie można utworzyć listy plików");
-    SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     hook_ = std::make_unique<TControlHook>(list_, [this](UINT message, WPARAM wParam, LPARAM lParam,
                                                          LRESULT& result) {
         return HandleListMessage(message, wParam, lParam, result);
@@ -54,47 +55,50 @@ TCheckListBox::TCheckListBox(HWND parent, int frameId, int listId, ControlPlace 
 
 TCheckListBox::~TCheckListBox() { hook_.reset(); }
 
-int TCheckListBox::Count() const { return static_cast<int>(SendMessageA(list_, LB_GETCOUNT, 0, 0)); }
+int TCheckListBox::Count() const { return static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
 
-std::string TCheckListBox::Text(int index) const {
-    LRESULT length = SendMessageA(list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR) return std::string();
-    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    LRESULT got = SendMessageA(list_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    return got == LB_ERR ? std::string() : std::string(text.data(), static_cast<size_t>(got));
+std::wstring TCheckListBox::EntryText(int index) const {
+    LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR) return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    LRESULT got = SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+    return text;
 }
 
+std::string TCheckListBox::Text(int index) const { return Narrow(EntryText(index)); }
+
 bool TCheckListBox::Checked(int index) const {
-    LRESULT data = SendMessageA(list_, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    LRESULT data = SendMessageW(list_, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
     return data != LB_ERR && data != 0;
 }
 
 void TCheckListBox::SetChecked(int index, bool checked) {
-    SendMessageA(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
+    SendMessageW(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
     RECT entry;
-    if (SendMessageA(list_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)) != LB_ERR)
+    if (SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)) != LB_ERR)
         InvalidateRect(list_, &entry, TRUE);
 }
 
 void TCheckListBox::Add(const std::string& text, bool checked) {
-    LRESULT index = SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    LRESULT index = SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
     if (index == LB_ERR || index == LB_ERRSPACE) throw Exception("Brak miejsca na liście plików");
-    SendMessageA(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
+    SendMessageW(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
 }
 
 void TCheckListBox::SetText(int index, const std::string& text) {
     if (index < 0 || index >= Count()) return;
     bool checked = Checked(index);
     bool selected = Selected() == index;
-    SendMessageA(list_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-    SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageA(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
+    SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    SendMessageW(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
     if (selected) Select(index);
 }
 
-void TCheckListBox::Delete(int index) { SendMessageA(list_, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+void TCheckListBox::Delete(int index) { SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
 
-void TCheckListBox::Clear() { SendMessageA(list_, LB_RESETCONTENT, 0, 0); }
+void TCheckListBox::Clear() { SendMessageW(list_, LB_RESETCONTENT, 0, 0); }
 
 void TCheckListBox::Exchange(int a, int b) {
     int count = Count();
@@ -108,17 +112,17 @@ void TCheckListBox::Exchange(int a, int b) {
 }
 
 int TCheckListBox::Selected() const {
-    LRESULT index = SendMessageA(list_, LB_GETCURSEL, 0, 0);
+    LRESULT index = SendMessageW(list_, LB_GETCURSEL, 0, 0);
     return index == LB_ERR ? -1 : static_cast<int>(index);
 }
 
-void TCheckListBox::Select(int index) { SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+void TCheckListBox::Select(int index) { SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
 
 int TCheckListBox::EntryAt(POINT point) const {
     RECT client;
     GetClientRect(list_, &client);
     if (!PtInRect(&client, point)) return -1;
-    LRESULT hit = SendMessageA(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
     if (HIWORD(hit) != 0) return -1;  // below the last entry
     int index = static_cast<int>(LOWORD(hit));
     return index < Count() ? index : -1;
@@ -170,7 +174,7 @@ bool TCheckListBox::HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam
                            std::abs(point.y - pressPoint_.y) > GetSystemMetrics(SM_CYDRAG))) {
             dragging_ = true;
         }
-        if (dragging_) SetCursor(LoadCursor(nullptr, EntryAt(point) >= 0 ? IDC_SIZENS : IDC_NO));
+        if (dragging_) SetCursor(SystemCursor(EntryAt(point) >= 0 ? IDC_SIZENS : IDC_NO));
         return true;
     case WM_LBUTTONUP: {
         if (!pressed_) return false;
@@ -220,12 +224,12 @@ void TCheckListBox::DrawEntry(const DRAWITEMSTRUCT& item) {
 
     RECT textArea = area;
     textArea.left += TextLeft();
-    std::string text = Text(index);
+    const std::wstring text = EntryText(index);
     {
         SelectedObject selectedFont(dc, font_);
         int oldMode = SetBkMode(dc, TRANSPARENT);
         COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
         SetTextColor(dc, oldColor);
         SetBkMode(dc, oldMode);

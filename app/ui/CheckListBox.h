@@ -55,6 +55,8 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // An entry's text as the list holds it.
+    std::wstring EntryText(int index) const;
     bool HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void DrawEntry(const DRAWITEMSTRUCT& item);
     void Toggle(int index);

@@ -6,14 +6,14 @@ namespace devudo {
 
 namespace {
 
-const char* const kHookProperty = "DevudoControlHook";
+const wchar_t* const kHookProperty = L"DevudoControlHook";
 
 }  // namespace
 
 TControlHook::TControlHook(HWND control, Handler handler) : control_(control), handler_(std::move(handler)) {
-    SetPropA(control_, kHookProperty, this);
+    SetPropW(control_, kHookProperty, this);
     original_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControlHook::Procedure)));
+        SetWindowLongPtrW(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControlHook::Procedure)));
 }
 
 TControlHook::~TControlHook() { Detach(); }
@@ -21,23 +21,23 @@ TControlHook::~TControlHook() { Detach(); }
 void TControlHook::Detach() {
     if (control_ == nullptr) return;
     if (IsWindow(control_)) {
-        SetWindowLongPtrA(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-        RemovePropA(control_, kHookProperty);
+        SetWindowLongPtrW(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        RemovePropW(control_, kHookProperty);
     }
     control_ = nullptr;
 }
 
 LRESULT TControlHook::CallOriginal(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcA(original_, control_, message, wParam, lParam);
+    return CallWindowProcW(original_, control_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TControlHook::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* hook = static_cast<TControlHook*>(GetPropA(window, kHookProperty));
-    if (hook == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    auto* hook = static_cast<TControlHook*>(GetPropW(window, kHookProperty));
+    if (hook == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         WNDPROC original = hook->original_;
         hook->Detach();
-        return CallWindowProcA(original, window, message, wParam, lParam);
+        return CallWindowProcW(original, window, message, wParam, lParam);
     }
     LRESULT result = 0;
     try {

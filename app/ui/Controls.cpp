@@ -5,6 +5,7 @@
 
 #include "app/ui/Dpi.h"
 #include "common/Errors.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -14,12 +15,12 @@ const char* const kPanelClass = "TPanel";
 
 HWND CreateChild(const char* className, HWND parent, int id, const std::string& text, DWORD style,
                  ScreenPlace place, HFONT font, DWORD exStyle = 0) {
-    HWND control = CreateWindowExA(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.x, place.y,
-                                   place.width, place.height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+    HWND control = CreateWindowExW(exStyle, Widen(className).c_str(), Widen(text).c_str(),
+                                   WS_CHILD | WS_VISIBLE | style, place.x, place.y, place.width, place.height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
     if (control == nullptr) throw Exception(std::string("Nie można utworzyć kontrolki ") + className);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -27,7 +28,8 @@ SIZE MeasureText(HFONT font, const std::string& text) {
     WindowDC screen(nullptr);
     SelectedObject selected(screen.Get(), font);
     RECT r = {0, 0, 0, 0};
-    DrawTextA(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX);
+    const std::wstring wide = Widen(text);
+    DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_NOPREFIX);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
@@ -62,7 +64,7 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-        return SendMessageA(handlerWindow_.Handle(), message, wParam, lParam);
+        return SendMessageW(handlerWindow_.Handle(), message, wParam, lParam);
     default:
         return DefaultHandler(message, wParam, lParam);
     }
@@ -141,19 +143,19 @@ HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extra
 }
 
 std::string GetControlText(HWND control) {
-    int length = GetWindowTextLengthA(control);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    int got = GetWindowTextA(control, &text[0], length + 1);
+    int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int got = GetWindowTextW(control, &text[0], length + 1);
     text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
+    return Narrow(text);
 }
 
-void SetControlText(HWND control, const std::string& text) { SetWindowTextA(control, text.c_str()); }
+void SetControlText(HWND control, const std::string& text) { SetWindowTextW(control, Widen(text).c_str()); }
 
-bool IsChecked(HWND checkBox) { return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsChecked(HWND checkBox) { return SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void SetChecked(HWND checkBox, bool checked) {
-    SendMessageA(checkBox, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(checkBox, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 }  // namespace devudo

@@ -77,6 +77,8 @@ inline HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWOR
 // A multi-line text box; extraStyle adds the scroll bars, read-only or wrapping.
 HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle);
 
+// A text the user typed that has no Windows-1250 form is refused with
+// EUnrepresentableText: the action reading it goes no further.
 std::string GetControlText(HWND control);
 void SetControlText(HWND control, const std::string& text);
 bool IsChecked(HWND checkBox);

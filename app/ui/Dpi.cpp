@@ -11,7 +11,7 @@ using GetDpiForSystemProc = UINT(WINAPI*)();
 using AdjustWindowRectExForDpiProc = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 FARPROC User32Procedure(const char* name) {
-    HMODULE user32 = GetModuleHandleA("user32.dll");
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
     return user32 != nullptr ? GetProcAddress(user32, name) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/ui/Dpi.h"
 #include "common/Errors.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -20,7 +21,8 @@ bool ControlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 void DrawCellText(HDC dc, const std::string& text, RECT area) {
     area.left += Scaled(kTextMargin);
     area.right -= Scaled(kTextMargin);
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
+    const std::wstring wide = Widen(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
@@ -39,11 +41,11 @@ TValueListEditor::TValueListEditor(HWND parent, int id, int editorId, ScreenPlac
     CreateHandle(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, kGridClass, "",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, place.x, place.y, place.width,
                  place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
-    editor_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, Handle(),
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(editorId)), GetModuleHandleA(nullptr),
+    editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, Handle(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(editorId)), GetModuleHandleW(nullptr),
                               nullptr);
     if (editor_ == nullptr) throw Exception("Nie można utworzyć edytora komórki");
-    SendMessageA(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     editorHook_ = std::make_unique<TControlHook>(editor_, [this](UINT message, WPARAM wParam, LPARAM lParam,
                                                                  LRESULT& result) {
         return HandleEditorMessage(message, wParam, lParam, result);
@@ -138,10 +140,10 @@ void TValueListEditor::BeginEdit(const std::string* replacement) {
     ShowWindow(editor_, SW_SHOW);
     SetFocus(editor_);
     if (replacement != nullptr) {
-        SendMessageA(editor_, EM_SETSEL, static_cast<WPARAM>(replacement->size()),
+        SendMessageW(editor_, EM_SETSEL, static_cast<WPARAM>(replacement->size()),
                      static_cast<LPARAM>(replacement->size()));
     } else {
-        SendMessageA(editor_, EM_SETSEL, 0, -1);
+        SendMessageW(editor_, EM_SETSEL, 0, -1);
     }
 }
 
@@ -150,11 +152,13 @@ void TValueListEditor::EndEdit(bool keep) { EndEdit(keep, true); }
 void TValueListEditor::EndEdit(bool keep, bool takeFocus) {
     if (!editing_) return;
     editing_ = false;
-    std::string text = GetControlText(editor_);
     if (takeFocus && GetFocus() == editor_) SetFocus(Handle());
     ShowWindow(editor_, SW_HIDE);
+    InvalidateRect(Handle(), nullptr, TRUE);
     if (keep) {
-        SetCell(currentRow_, currentColumn_, text);
+        // A typed text with no Windows-1250 form is refused here and the
+        // cell keeps what it had.
+        SetCell(currentRow_, currentColumn_, GetControlText(editor_));
     } else if (currentRow_ == newRow_ && IsEmptyRow(currentRow_)) {
         // Escape on a row just added takes the row away again.
         int row = currentRow_;
@@ -163,7 +167,6 @@ void TValueListEditor::EndEdit(bool keep, bool takeFocus) {
         currentRow_ = rows_.empty() ? -1 : std::min(row, RowCount() - 1);
         UpdateScrollBar();
     }
-    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 int TValueListEditor::ColumnLeft(int column) const { return column == 0 ? 0 : keyColumnWidth_ + kGridLineWidth; }
@@ -403,7 +406,8 @@ LRESULT TValueListEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_CHAR:
         if (wParam >= 32 && !ControlHeld() && currentRow_ >= 0) {
-            std::string typed(1, static_cast<char>(wParam));
+            // The character arrives as UTF-16; one with no Windows-1250 form is refused.
+            const std::string typed = Narrow(std::wstring(1, static_cast<wchar_t>(wParam)));
             BeginEdit(&typed);
         }
         return 0;

@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "dialogs/MessageForm.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/WideText.h"
 #include "support/DialogScript.h"
 #include "support/MessageFormChildren.h"
 #include "support/WinTestSupport.h"
@@ -30,7 +31,8 @@ int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
 // Measures texts in the font of a form, the way a reader of the layout rules
-// would: the average character and the dialog units derived from it.
+// would: the average character and the dialog units derived from it. Texts
+// are measured as they are shown, in UTF-16.
 class FormMeasure {
 public:
     explicit FormMeasure(const TMessageForm& form)
@@ -49,12 +51,12 @@ public:
     int Vertical(int units) const { return MulDiv(units, y, 8); }
     SIZE Text(const std::string& text, UINT flags = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX) const {
         RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-        DrawTextA(dc_, text.c_str(), -1, &r, DT_CALCRECT | flags);
+        DrawTextW(dc_, Widen(text).c_str(), -1, &r, DT_CALCRECT | flags);
         return {r.right, r.bottom};
     }
     int Caption(ButtonKind kind) const {
         RECT r = {0, 0, 0, 0};
-        DrawTextA(dc_, ButtonCaption(kind).c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc_, Widen(ButtonCaption(kind)).c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
         return r.right;
     }
     int x, y;

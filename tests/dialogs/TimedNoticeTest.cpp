@@ -8,6 +8,7 @@
 
 #include "dialogs/TimedNotice.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/WideText.h"
 #include "support/WinTestSupport.h"
 
 namespace devudo::test {
@@ -61,18 +62,20 @@ void CALLBACK ObserveNotice(HWND, UINT, UINT_PTR, DWORD) {
     seen.observing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The notice's own rule: lines cut at CR, measured in the default GUI font's
-// regular weight, + 15 wide and lines x text height + 5 high.
+// The notice's own rule: lines cut at CR, measured as shown (UTF-16) in the
+// default GUI font's regular weight, + 15 wide and lines x text height + 5 high.
 SIZE ExpectedSize(const std::vector<std::string>& lines, const std::string& text) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    auto measure = [dc](const std::string& measured) {
+        const std::wstring wide = Widen(measured);
+        SIZE size;
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return size;
+    };
     int width = 0;
-    SIZE size;
-    for (const std::string& line : lines) {
-        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
-        width = std::max<int>(width, size.cx);
-    }
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    for (const std::string& line : lines) width = std::max<int>(width, measure(line).cx);
+    const SIZE size = measure(text);
     if (lines.size() == 1) width = size.cx;
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);

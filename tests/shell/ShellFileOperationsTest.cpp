@@ -9,6 +9,7 @@
 
 #include "common/Errors.h"
 #include "shell/FileOperations.h"
+#include "shell/WideText.h"
 #include "support/ShellTestSupport.h"
 #include "support/WindowWatchers.h"
 
@@ -282,6 +283,65 @@ TEST_F(ShellFileOperations, CopyFileToWithoutOverwriteDoesNotLookAtTheSourceWhen
     EXPECT_TRUE(CopyFileTo(scratch_ / "brak.exe", scratch_ / "target.txt", false));
     const MessageSeen& seen = answer.Finish();
     EXPECT_FALSE(seen.seen) << seen.text;
+}
+
+// ---- names in any script ----
+
+// Made and looked at with the wide calls: some of these names have no
+// Windows-1250 form, so no narrow call could even name them.
+void MakeWideFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+}
+
+bool WideExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(ShellFileOperations, PolishNamesAreCreatedFoundAndRemovedUnderTheirOwnLetters) {
+    const std::string root = scratch_ / "Źródła żółwia";
+    MakeFolder(root);
+    const std::string source = scratch_ / "gęś.txt";
+    WriteTextFile(source, "ą");
+    EXPECT_TRUE(IsFolderEmpty(root));
+    ASSERT_TRUE(CopyFileTo(source, root + "\\Łódź.txt", true));
+    EXPECT_FALSE(IsFolderEmpty(root));
+    EXPECT_TRUE(WideExists(Widen(scratch_.Path()) + L"Źródła żółwia\\Łódź.txt"));
+    EXPECT_TRUE(IsSameFolder(root, root + "\\"));
+
+    EXPECT_TRUE(ForceDeleteFile(source));
+    EXPECT_FALSE(WideExists(Widen(scratch_.Path()) + L"gęś.txt"));
+    EXPECT_TRUE(DeleteTree(root));
+    EXPECT_FALSE(WideExists(Widen(scratch_.Path()) + L"Źródła żółwia"));
+}
+
+TEST_F(ShellFileOperations, DeleteTreeRemovesNamesWithoutAWindows1250Form) {
+    const std::wstring root = Widen(scratch_ / "T"), inner = root + L"\\Иван";
+    ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
+    MakeWideFile(inner + L"\\файл.txt");
+    MakeWideFile(root + L"\\日本.txt");
+    SetFileAttributesW((root + L"\\日本.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_TRUE(DeleteTree(scratch_ / "T"));
+    EXPECT_FALSE(WideExists(root));
+}
+
+TEST_F(ShellFileOperations, EmptyFolderRemovesForeignNamesAndShowsTheOneItCannotDeleteWithQuestionMarks) {
+    const std::wstring root = Widen(scratch_ / "T"), inner = root + L"\\Иван", heldFile = root + L"\\Ян.txt";
+    ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
+    MakeWideFile(inner + L"\\файл.txt");
+    EmptyFolder(scratch_ / "T");
+    EXPECT_FALSE(WideExists(inner));
+
+    MakeWideFile(heldFile);
+    HANDLE held = CreateFileW(heldFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const FolderEmptying result = EmptyFolder(scratch_ / "T");
+    CloseHandle(held);
+    EXPECT_FALSE(result.emptied);
+    EXPECT_EQ(result.undeletableFile, "??.txt");
+    EXPECT_TRUE(DeleteTree(scratch_ / "T"));
 }
 
 }  // namespace

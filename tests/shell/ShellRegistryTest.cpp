@@ -6,6 +6,7 @@
 
 #include "shell/FileTypes.h"
 #include "shell/Registry.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 namespace {
@@ -31,20 +32,22 @@ bool RawKeyExists(HKEY root, const std::string& key) {
     return true;
 }
 
-// Deletes what a test wrote, without the code under test.
-void RawDeleteTree(HKEY root, const std::string& key) {
+// Deletes what a test wrote, without the code under test. Wide: a subkey
+// with a name the narrow calls cannot give back would be enumerated forever.
+bool RawDeleteTree(HKEY root, const std::wstring& key) {
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
-        char name[256];
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
+        wchar_t name[256];
         for (;;) {
-            DWORD length = sizeof(name);
-            if (RegEnumKeyExA(handle, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            RawDeleteTree(handle, name);
+            DWORD length = sizeof(name) / sizeof(name[0]);
+            if (RegEnumKeyExW(handle, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (!RawDeleteTree(handle, std::wstring(name, length))) break;
         }
         RegCloseKey(handle);
     }
-    RegDeleteKeyA(root, key.c_str());
+    return RegDeleteKeyW(root, key.c_str()) == ERROR_SUCCESS;
 }
+void RawDeleteTree(HKEY root, const std::string& key) { RawDeleteTree(root, Widen(key)); }
 
 std::string Unique(const std::string& stem) { return stem + std::to_string(GetCurrentProcessId()); }
 
@@ -170,6 +173,67 @@ TEST_F(ShellRegistry, RootChangeClosesTheKeyInForce) {
     EXPECT_FALSE(registry.KeyExists(base_));
     EXPECT_EQ(RootKeyName(HKEY_CLASSES_ROOT), "HKEY_CLASSES_ROOT");
     EXPECT_EQ(RootKeyName(HKEY_CURRENT_CONFIG), "HKEY_CURRENT_CONFIG");
+}
+
+// ---- TRegistry and the machine's code page ----
+
+// A value exactly as the registry holds it, read without the code under test.
+std::wstring RawWideValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD& type) {
+    HKEY handle = nullptr;
+    type = REG_NONE;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return L"<missing>";
+    wchar_t data[256] = {};
+    DWORD size = sizeof(data) - sizeof(wchar_t);
+    const LONG result = RegQueryValueExW(handle, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(handle);
+    if (result != ERROR_SUCCESS) return L"<missing>";
+    return std::wstring(data, size / sizeof(wchar_t));
+}
+
+void RawWriteWide(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+}
+
+
+TEST_F(ShellRegistry, PolishTextsGoInAsUtf16AndComeBackTheSame) {
+    // The key, the value's name and the text all carry the letters a machine
+    // of another code page would garble.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(base_ + "\\Źródła", true));
+    registry.WriteString("Ścieżka", "C:\\Program Files\\Zażółć gęślą jaźń");
+    EXPECT_EQ(registry.ReadString("Ścieżka"), "C:\\Program Files\\Zażółć gęślą jaźń");
+    registry.CloseKey();
+
+    DWORD type = REG_NONE;
+    const std::wstring stored = RawWideValue(HKEY_CURRENT_USER, Widen(base_) + L"\\Źródła", L"Ścieżka", type);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    // Stored with its terminating zero.
+    EXPECT_EQ(stored, std::wstring(L"C:\\Program Files\\Zażółć gęślą jaźń") + L'\0');
+}
+
+TEST_F(ShellRegistry, AValueWithoutAWindows1250FormIsRefusedNotReadWithQuestionMarks) {
+    RawWriteWide(HKEY_CURRENT_USER, Widen(base_), L"folder", L"C:\\Users\\Иван");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(base_, false));
+    try {
+        const std::string read = registry.ReadString("folder");
+        FAIL() << "read as " << read;
+    } catch (const EUnrepresentableText& e) {
+        EXPECT_EQ(e.Text(), "C:\\Users\\????");
+    }
+}
+
+TEST_F(ShellRegistry, DeleteKeyRemovesSubkeysNamedInAnyScript) {
+    RawWriteWide(HKEY_CURRENT_USER, Widen(base_) + L"\\Иван\\Ölçü", L"", L"x");
+    RawWriteWide(HKEY_CURRENT_USER, Widen(base_) + L"\\Łódź", L"", L"y");
+    TRegistry registry;
+    EXPECT_TRUE(registry.DeleteKey(base_));
+    EXPECT_FALSE(RawKeyExists(HKEY_CURRENT_USER, base_));
 }
 
 // ---- file types ----

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "common/AnsiCase.h"
+#include "common/Errors.h"
 #include "shell/SpecialFolders.h"
 
 namespace devudo::test {
@@ -82,6 +83,35 @@ TEST(SpecialFolder, VirtualFolderWithoutFileSystemPathIsUnexpected) {
     std::string path = "left over";
     EXPECT_EQ(GetSpecialFolder(CSIDL_DRIVES, path), static_cast<int32_t>(E_UNEXPECTED));
     EXPECT_EQ(path, "");
+}
+
+// The step after the system's lookup: its UTF-16 folder made the program's.
+struct SystemFolderCase {
+    const wchar_t* given;
+    const char* path;  // "" when refused
+    const char* shown;  // the refusal's text
+};
+
+TEST(SpecialFolder, AFolderWithoutAWindows1250FormIsRefusedNamingIt) {
+    const SystemFolderCase cases[] = {
+        {L"C:\\Users\\Łucja\\Pulpit", "C:\\Users\\Łucja\\Pulpit\\", ""},
+        {L"D:\\", "D:\\", ""},
+        {L"C:\\Users\\Иван\\Desktop", "", "C:\\Users\\????\\Desktop"},
+        {L"C:\\Users\\Zoë\\Ἀθῆναι", "", "C:\\Users\\Zoë\\??????"},
+    };
+    for (const SystemFolderCase& c : cases) {
+        if (*c.path != '\0') {
+            EXPECT_EQ(SpecialFolderFromSystem(c.given), c.path);
+            continue;
+        }
+        try {
+            const std::string path = SpecialFolderFromSystem(c.given);
+            ADD_FAILURE() << "taken as " << path;
+        } catch (const EUnrepresentableText& e) {
+            EXPECT_EQ(e.Text(), c.shown);
+            EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

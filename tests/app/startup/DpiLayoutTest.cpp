@@ -16,6 +16,7 @@
 #include "common/DpiScale.h"
 #include "container/Package.h"
 #include "dialogs/MessageForm.h"
+#include "shell/WideText.h"
 #include "support/InstallTestSupport.h"
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
@@ -129,7 +130,9 @@ SIZE TextSize(const std::string& text, int fontHeight) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX);
+    // As shown: in UTF-16.
+    const std::wstring wide = Widen(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);

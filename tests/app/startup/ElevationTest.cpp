@@ -24,6 +24,7 @@
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 namespace {
@@ -40,21 +41,22 @@ DWORD gRefusal = 0;  // not 0: the shell fails with this code
 
 bool PretendedElevation() { return gElevated; }
 
+std::string Given(const wchar_t* text) { return text ? Narrow(text) : ""; }
+
 // What the shell does for "runas" on Windows, as far as the copy can tell.
-BOOL WINAPI StartLikeElevated(SHELLEXECUTEINFOA* info) {
-    gStarts.push_back({info->lpVerb ? info->lpVerb : "", info->lpFile ? info->lpFile : "",
-                       info->lpParameters ? info->lpParameters : "", info->fMask});
+BOOL WINAPI StartLikeElevated(SHELLEXECUTEINFOW* info) {
+    gStarts.push_back({Given(info->lpVerb), Given(info->lpFile), Given(info->lpParameters), info->fMask});
     if (gRefusal != 0) {
         SetLastError(gRefusal);
         return FALSE;
     }
-    std::string line = "\"" + std::string(info->lpFile) + "\" " + info->lpParameters;
-    STARTUPINFOA startup = {};
+    std::wstring line = L"\"" + std::wstring(info->lpFile) + L"\" " + info->lpParameters;
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // all three null
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(info->lpFile, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        SpecialFolderPath(CSIDL_SYSTEM).c_str(), &startup, &started))
+    if (!CreateProcessW(info->lpFile, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        Widen(SpecialFolderPath(CSIDL_SYSTEM)).c_str(), &startup, &started))
         return FALSE;
     CloseHandle(started.hThread);
     info->hProcess = started.hProcess;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/ControlIds.h"
 #include "app/PageFrame.h"
@@ -97,6 +99,41 @@ TEST(PageFrame, TitleOnTheBannerAndCloseAskedOfTheWindow) {
     EXPECT_EQ(ControlText(FindControl(host.Handle(), IDC_LTYTUL)), "Zażółć Vostrel");
     host.frame->Close();
     EXPECT_TRUE(WaitUntil([&] { return host.closesAsked == 1; }, 2000));
+}
+
+BOOL CALLBACK FindToolTips(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);  // owner, tool tips
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != found->first) return TRUE;
+    found->second = window;
+    return FALSE;
+}
+
+// Read as UTF-16, so that a code page on the way would show.
+TEST(PageFrame, TitleAndHintsShowEveryPolishLetter) {
+    const std::string polish = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+    const std::wstring shown = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+    FrameHost host;
+    host.frame->SetBannerTitle(polish);
+    wchar_t title[64] = {};
+    GetWindowTextW(FindControl(host.Handle(), IDC_LTYTUL), title, 64);
+    EXPECT_EQ(title, shown);
+
+    std::unique_ptr<TPanel> page = host.frame->CreatePage(IDC_PANEL0);
+    HWND button = CreateButton(page->Handle(), 1, "1", {0, 0, 40, 20}, host.frame->FormFont());
+    host.frame->AddHint(button, polish);
+    std::pair<HWND, HWND> toolTips{host.Handle(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindToolTips, reinterpret_cast<LPARAM>(&toolTips));
+    ASSERT_NE(toolTips.second, nullptr);
+    wchar_t hint[80] = {};
+    TOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = page->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = hint;
+    SendMessageW(toolTips.second, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(hint), shown);
 }
 
 TEST(InstallerPagesOnAFrame, LicenceAndConfigurationPagesLeadToEachOther) {
