@@ -58,7 +58,7 @@ public:
                     error_ = std::current_exception();
                 }
                 ended_ = true;
-                PostMessageA(window, kBuildEnded, 0, 0);
+                PostMessageW(window, kBuildEnded, 0, 0);
             });
         } catch (const std::exception&) {
             throw Exception(ThreadNotStartedText("tworzenia instalki"));
@@ -103,15 +103,15 @@ TBuildProgressWindow::TBuildProgressWindow(HWND owner, HFONT font, TBuildTally& 
     const int y = (ownerRect.top + ownerRect.bottom - height) / 2;
     CreateHandle(exStyle, kClassName, "Tworzenie instalki", style, x, y, width, height, owner);
 
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    line_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, Scaled(12),
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    line_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, Scaled(12),
                             Scaled(12), Scaled(kClientWidth - 24), Scaled(16), Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BUILDPROGRESSLINE)), instance, nullptr);
-    SendMessageA(line_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    bar_ = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, Scaled(12), Scaled(34),
+    SendMessageW(line_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, Scaled(12), Scaled(34),
                            Scaled(kClientWidth - 24), Scaled(18), Handle(),
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BUILDPROGRESSBAR)), instance, nullptr);
-    SendMessageA(bar_, PBM_SETRANGE32, 0, kBarScale);
+    SendMessageW(bar_, PBM_SETRANGE32, 0, kBarScale);
     cancel_ = CreateButton(Handle(), IDC_BUILDCANCEL, "Anuluj", {(kClientWidth - 80) / 2, 64, 80, 25}, font);
     Refresh();
     SetTimer(Handle(), kRefreshTimer, kRefreshMs, nullptr);
@@ -124,16 +124,16 @@ void TBuildProgressWindow::Run(HWND owner, HFONT font, TBuildTally& tally, std::
     BuildThread thread(tally, std::move(build), window.Handle());
     MSG message;
     while (!thread.Ended()) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             // The application is ending: the build stops, the quit is left for the main loop.
             if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
             tally.RequestCancel();
             break;
         }
-        if (!IsDialogMessageA(window.Handle(), &message)) {
+        if (!IsDialogMessageW(window.Handle(), &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     std::exception_ptr error = thread.Join();
@@ -147,7 +147,7 @@ void TBuildProgressWindow::Refresh() {
     const std::string line = BuildStateLine(state);
     // Set only when it changes, so the line does not flicker on every tick.
     if (GetControlText(line_) != line) SetControlText(line_, line);
-    SendMessageA(bar_, PBM_SETPOS, static_cast<WPARAM>(BuildStatePosition(state, kBarScale)), 0);
+    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(BuildStatePosition(state, kBarScale)), 0);
 }
 
 void TBuildProgressWindow::CancelClick() {

@@ -9,6 +9,7 @@
 #include "app/designer/DesignerPages.h"
 #include "app/ui/Dpi.h"
 #include "common/Errors.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -21,7 +22,7 @@ constexpr int kPageCount = 6;
 // The small "---", "X" and "><" buttons: flat and outside the tab order.
 HWND CreateSpeedButtonInPixels(HWND page, int id, const std::string& caption, ScreenPlace place, HFONT font) {
     HWND button = CreateButtonInPixels(page, id, caption, place, font, false);
-    SetWindowLongA(button, GWL_STYLE, GetWindowLongA(button, GWL_STYLE) | BS_FLAT);
+    SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) | BS_FLAT);
     return button;
 }
 
@@ -33,25 +34,26 @@ HWND CreateSpeedButton(HWND page, int id, const std::string& caption, ControlPla
 // what the wrapped text needs.
 HWND CreateWrappedLabel(HWND page, int id, const std::string& text, ControlPlace designPlace, HFONT font) {
     const ScreenPlace place = ToScreen(designPlace);
+    const std::wstring wide = Widen(text);
     RECT area{0, 0, place.width, 0};
     {
         WindowDC dc(page);
         SelectedObject selected(dc.Get(), font);
-        DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &area,
+        DrawTextW(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &area,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     }
-    HWND label = CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place.x,
+    HWND label = CreateWindowExW(0, L"STATIC", wide.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place.x,
                                  place.y, place.width, area.bottom, page,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                  nullptr);
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return label;
 }
 
 // A multi-line text box without a length limit.
 HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD wrapStyle) {
     HWND memo = CreateMemo(page, id, place, font, WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | wrapStyle);
-    SendMessageA(memo, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
     return memo;
 }
 
@@ -60,23 +62,24 @@ HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD 
 TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
     Panel0 = frame_.CreatePage(IDC_PANEL0);
     HFONT font = frame_.FormFont();
-    PageControl1 = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
+    PageControl1 = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, Scaled(4),
                                    Scaled(4), Scaled(TPageFrame::kPageWidth - 8),
                                    Scaled(TPageFrame::kPageHeight - 8), Panel0->Handle(),
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGECONTROL1)),
-                                   GetModuleHandleA(nullptr), nullptr);
+                                   GetModuleHandleW(nullptr), nullptr);
     if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
-    SendMessageA(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (int i = 0; i < kPageCount; ++i) {
-        TCITEMA item = {};
+        std::wstring title = Widen(kPageTitles[i]);
+        TCITEMW item = {};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(kPageTitles[i]);
-        SendMessageA(PageControl1, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        item.pszText = &title[0];
+        SendMessageW(PageControl1, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
     }
     RECT area;
     GetClientRect(PageControl1, &area);
-    SendMessageA(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     auto makePage = [&](int id) {
         return frame_.CreatePanel(PageControl1, id,
                                   ScreenPlace{area.left, area.top, area.right - area.left, area.bottom - area.top});
@@ -207,7 +210,7 @@ void TDesignerPages::CreateEndPage() {
 
 void TDesignerPages::ConnectHandlers() {
     frame_.OnNotify(PageControl1, TCN_SELCHANGE, [this](NMHDR*) -> LRESULT {
-        ShowDesignerPage(static_cast<int>(SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0)));
+        ShowDesignerPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
         return 0;
     });
     frame_.OnCommand(ETytul, EN_CHANGE, this, &TDesignerPages::ShowTitleOnBanner);
@@ -229,8 +232,8 @@ void TDesignerPages::ConnectHandlers() {
 void TDesignerPages::ShowDesignerPage(int index) {
     TPanel* pages[kPageCount] = {TSStart.get(), TSLic.get(), TSFiles.get(), TSrg.get(), TSKomend.get(), TSEnd.get()};
     if (index < 0 || index >= kPageCount) return;
-    if (SendMessageA(PageControl1, TCM_GETCURSEL, 0, 0) != index)
-        SendMessageA(PageControl1, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) != index)
+        SendMessageW(PageControl1, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     for (int i = 0; i < kPageCount; ++i) {
         if (i != index) ShowWindow(pages[i]->Handle(), SW_HIDE);
     }

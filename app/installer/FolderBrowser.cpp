@@ -2,30 +2,19 @@
 
 #include <shlobj.h>
 
-#include <vector>
-
 #include "common/Stream.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
 
 namespace {
 
-// NUL-terminated UTF-16 (a vector: std::wstring would link a wide string class in whole).
-std::vector<wchar_t> AnsiToWide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::vector<wchar_t>(1, L'\0');
-    std::vector<wchar_t> wide(static_cast<size_t>(length));
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    return wide;
-}
-
 // The folder's identifier list; empty when it names no existing folder.
 UniqueItemList FolderItemList(const std::string& folder) {
     UniqueItemList list;
     if (folder.empty() || !FolderExists(folder)) return list;
-    std::vector<wchar_t> wide = AnsiToWide(folder);
-    if (FAILED(SHParseDisplayName(wide.data(), nullptr, list.Receive(), 0, nullptr))) list.Reset();
+    if (FAILED(SHParseDisplayName(Widen(folder).c_str(), nullptr, list.Receive(), 0, nullptr))) list.Reset();
     return list;
 }
 
@@ -33,18 +22,19 @@ UniqueItemList FolderItemList(const std::string& folder) {
 
 std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& rootFolder) {
     UniqueItemList root = FolderItemList(rootFolder);
-    char displayName[MAX_PATH] = {};
-    BROWSEINFOA info = {};
+    const std::wstring wideTitle = Widen(title);
+    wchar_t displayName[MAX_PATH] = {};
+    BROWSEINFOW info = {};
     info.hwndOwner = owner;
     info.pidlRoot = root.Get();
     info.pszDisplayName = displayName;
-    info.lpszTitle = title.c_str();
+    info.lpszTitle = wideTitle.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    UniqueItemList chosen(SHBrowseForFolderA(&info));
+    UniqueItemList chosen(SHBrowseForFolderW(&info));
     if (!chosen) return std::string();
-    char path[MAX_PATH] = {};
-    if (!SHGetPathFromIDListA(chosen.Get(), path)) return std::string();
-    return path;
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetPathFromIDListW(chosen.Get(), path)) return std::string();
+    return Narrow(path);
 }
 
 }  // namespace devudo

@@ -11,6 +11,7 @@
 #include "container/Package.h"
 #include "container/Payload.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -20,19 +21,29 @@ std::string ProposedInstallFolder() {
     return folder;
 }
 
+TSpecialFolders LookUpSpecialFolders(bool desktopShortcut, bool startMenuFolder) {
+    TSpecialFolders folders;
+    folders.System = SpecialFolderPath(CSIDL_SYSTEM);
+    if (desktopShortcut) folders.Desktop = SpecialFolderPath(CSIDL_DESKTOP);
+    if (startMenuFolder) folders.Programs = SpecialFolderPath(CSIDL_PROGRAMS);
+    return folders;
+}
+
 std::string AbsoluteFolder(const std::string& folder) {
     if (folder.empty()) return folder;
-    const DWORD needed = GetFullPathNameA(folder.c_str(), 0, nullptr, nullptr);
+    const std::wstring wide = Widen(folder);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return folder;
-    std::string full(needed, '\0');
-    const DWORD written = GetFullPathNameA(folder.c_str(), needed, &full[0], nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), needed, &full[0], nullptr);
     if (written == 0 || written >= needed) return folder;
     full.resize(written);
-    return full;
+    // A relative folder taken from a current folder with a foreign name is refused.
+    return Narrow(full);
 }
 
 bool EnsureChosenFolder(const std::string& folder) {
-    return FolderExists(folder) || CreateDirectoryA(folder.c_str(), nullptr);
+    return FolderExists(folder) || CreateDirectoryW(Widen(folder).c_str(), nullptr);
 }
 
 std::string OtherProductText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title) {

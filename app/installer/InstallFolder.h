@@ -12,6 +12,19 @@ class TPayload;
 // does not name one but it exists); empty when there is none.
 std::string ProposedInstallFolder();
 
+// The special folders an installation uses, each with its trailing backslash
+// (empty when the system names none or the run does not need it).
+struct TSpecialFolders {
+    std::string System;    // replaces "<system32>"
+    std::string Desktop;   // only when a desktop shortcut is made
+    std::string Programs;  // only when a Start-menu folder is made
+};
+
+// Looks them up before anything is written: a folder whose path has no
+// Windows-1250 form throws EUnrepresentableText naming it, so that the
+// installation is refused before its first write.
+TSpecialFolders LookUpSpecialFolders(bool desktopShortcut, bool startMenuFolder);
+
 // The folder as a full path: a relative one (typed in the wizard or given as
 // /D=) is taken from the current folder now, so that the record and the
 // registration never depend on where the uninstaller is started from.

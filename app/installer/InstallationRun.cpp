@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/run/CommandExecution.h"
+#include "app/installer/InstallFolder.h"
 #include "app/installer/RegistryEntryWriter.h"
 #include "app/core/installer/CommandLineFields.h"
 #include "app/core/run/StepResultText.h"
@@ -24,6 +25,7 @@
 #include "container/PeImage.h"
 #include "shell/Shortcuts.h"
 #include "shell/SpecialFolders.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -59,7 +61,7 @@ DWORD SizeInKilobytes(uint64_t bytes) {
 
 uint64_t FileSizeOf(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return 0;
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -98,7 +100,7 @@ TFolderChain CreateFolderChain(const std::string& base, const std::string& maste
     for (int i = 1; i <= levels; ++i) {
         path += GetToken(i, masterRoot, '\\') + "\\";
         if (FolderExists(path)) continue;
-        if (!CreateDirectoryA(path.c_str(), nullptr)) {
+        if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) {
             chain.failed = path;
             return chain;
         }
@@ -129,7 +131,7 @@ std::vector<std::string> EarlierRecord(const std::string& uninstallerPath, const
 // is there only when it can be opened as the write opens it (another process
 // may hold it without leave to write, yet with leave to delete).
 bool WriteOpens(const std::string& path) {
-    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    UniqueHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
@@ -154,7 +156,7 @@ void WholeOrNothing(const std::string& path, Write write) {
 // A read-only file is not replaced: Windows refuses it, and the message says
 // why. (A process with every right, as under Wine as root, would overwrite it.)
 void RefuseReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
     const std::string reason = "plik jest tylko do odczytu";
     throw EInOutError("Nie można utworzyć pliku \"" + path + "\": " + reason, ERROR_ACCESS_DENIED, path, reason);
@@ -194,6 +196,7 @@ private:
     TRegistryOwnership ownOwnership_;
     TRegistryOwnership& ownership_;
 
+    TSpecialFolders specialFolders_;
     std::string masterRoot_;
     std::string installationFolder_;
     std::string shortcutName_;
@@ -218,6 +221,13 @@ constexpr int64_t kCommandShares = 3;
 
 TInstallationEnd TInstallation::Run() {
     ui_.ClearLog();
+    // A special folder the program cannot name refuses the run before its first write.
+    try {
+        specialFolders_ = LookUpSpecialFolders(in_.DesktopShortcut, in_.StartMenuFolder);
+    } catch (const EUnrepresentableText& error) {
+        ui_.ShowFailure(error);
+        return TInstallationEnd::Failed;
+    }
     try {
         if (!CreateProgramFolders()) return TInstallationEnd::MasterRootFolderFailed;
     } catch (const EAbort&) {
@@ -318,7 +328,7 @@ bool TInstallation::TakeUnpackedFile(int32_t index, const std::string& path) {
     if (in_.UnpackedFolder.empty()) return false;
     // A move the system refuses (the file held open, another volume) leaves
     // the file to be inflated as without the unpacked copy, with its message.
-    return MoveFileExA(UnpackedFilePath(in_.UnpackedFolder, index).c_str(), path.c_str(),
+    return MoveFileExW(Widen(UnpackedFilePath(in_.UnpackedFolder, index)).c_str(), Widen(path).c_str(),
                        MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
@@ -382,13 +392,13 @@ void TInstallation::MakeDesktopShortcut() {
     std::string name = shortcutName_.empty() ? ExtractFileName(firstFilePath_) : shortcutName_;
     // Whether the link could be written is not examined.
     CreateShortcut(CSIDL_DESKTOP, firstFilePath_, name);
-    record_.Add(SpecialFolderPath(CSIDL_DESKTOP) + ChangeFileExt(name, ".lnk"));
+    record_.Add(specialFolders_.Desktop + ChangeFileExt(name, ".lnk"));
 }
 
 bool TInstallation::MakeStartMenuEntries() {
     ui_.LogStep("Tworzenie wpisów w menu Start .... ", true);
     record_.Add(kSectionStartFolder);
-    const std::string programs = SpecialFolderPath(CSIDL_PROGRAMS);
+    const std::string& programs = specialFolders_.Programs;
     // Without the Start-menu folder the chain would be made relative to the
     // current folder: that counts as a folder that cannot be created.
     TFolderChain chain;

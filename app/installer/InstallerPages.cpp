@@ -13,7 +13,6 @@
 #include "common/BitmapCheck.h"
 #include "common/Errors.h"
 #include "container/Package.h"
-#include "shell/SpecialFolders.h"
 
 namespace devudo {
 
@@ -23,18 +22,18 @@ namespace {
 HWND CreateRichEdit(HWND parent, int id, ControlPlace place, HFONT font) {
     // The rich-edit library is loaded at start-up; without it a plain text box
     // still shows the licence.
-    WNDCLASSEXA info = {};
+    WNDCLASSEXW info = {};
     info.cbSize = sizeof(info);
-    const char* className = GetClassInfoExA(GetModuleHandleA(nullptr), "RichEdit20A", &info) ? "RichEdit20A" : "EDIT";
-    HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, className, "",
+    const wchar_t* className = GetClassInfoExW(GetModuleHandleW(nullptr), L"RichEdit20W", &info) ? L"RichEdit20W" : L"EDIT";
+    HWND control = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
                                        ES_AUTOVSCROLL,
                                    Scaled(place.x), Scaled(place.y), Scaled(place.width), Scaled(place.height),
                                    parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
     if (control == nullptr) throw Exception("Nie można utworzyć pola licencji");
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -78,7 +77,7 @@ void TInstallerPages::CreateConfigurationPage() {
     BCancel2 = CreateButton(page, IDC_BCANCEL2, "Anuluj", TPageFrame::kRightButton, font);
     BWstecz2 = CreateButton(page, IDC_BWSTECZ2, "<< Wstecz", {236, 176, 75, 25}, font);
     SpeedButton1 = CreateButton(page, IDC_SPEEDBUTTON1, "---", {480, 20, 23, 22}, font, false);
-    SetWindowLongA(SpeedButton1, GWL_STYLE, GetWindowLongA(SpeedButton1, GWL_STYLE) | BS_FLAT);
+    SetWindowLongW(SpeedButton1, GWL_STYLE, GetWindowLongW(SpeedButton1, GWL_STYLE) | BS_FLAT);
     frame_.AddHint(SpeedButton1, "Wskaż folder ...");
 }
 
@@ -92,11 +91,11 @@ void TInstallerPages::CreateProgressPage() {
                           ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
     // On the buttons' row, left of "Anuluj" / "Zakończ", in line with their middle.
     const ScreenPlace bar = ToScreen({8, 180, 400, 17});
-    ProgressInst = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, bar.x, bar.y, bar.width, bar.height,
+    ProgressInst = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, bar.x, bar.y, bar.width, bar.height,
                                    page,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESSINST)),
-                                   GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(ProgressInst, PBM_SETRANGE32, 0, kInstallProgressScale);
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(ProgressInst, PBM_SETRANGE32, 0, kInstallProgressScale);
 }
 
 void TInstallerPages::ConnectHandlers() {
@@ -112,8 +111,14 @@ void TInstallerPages::ConnectHandlers() {
 
 void TInstallerPages::ShowFirstPage() {
     PanelLic->BringToFront();
-    systemFolder_ = SpecialFolderPath(CSIDL_SYSTEM);
-    SetControlText(EFolder, ProposedInstallFolder());
+    // A program-files folder the program cannot name is proposed as none:
+    // the user chooses one.
+    std::string proposed;
+    try {
+        proposed = ProposedInstallFolder();
+    } catch (const EUnrepresentableText&) {
+    }
+    SetControlText(EFolder, proposed);
 }
 
 void TInstallerPages::StartInstaller(const TInstallerHead& head, std::unique_ptr<TPayload> payload) {

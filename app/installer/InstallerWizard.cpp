@@ -13,6 +13,7 @@
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -75,7 +76,12 @@ void TInstallerPages::ShowLicencePage() {
 
 void TInstallerPages::ChooseFolder() {
     if (!Idle()) return;
-    std::string chosen = BrowseForFolder(frame_.Handle(), "Instaluj w", GetControlText(EFolder));
+    std::string chosen;
+    try {
+        chosen = BrowseForFolder(frame_.Handle(), "Instaluj w", GetControlText(EFolder));
+    } catch (const EUnrepresentableText& error) {
+        ShowError(error.what());
+    }
     if (!chosen.empty()) SetControlText(EFolder, chosen);
 }
 
@@ -94,7 +100,16 @@ void TInstallerPages::StartInstallation() {
     if (!started_ || !Idle() || waitingForCheck_) return;
     // Nothing is written from a package that is damaged anywhere.
     WaitForPackageCheck();
-    const std::string folder = AbsoluteFolder(GetControlText(EFolder));
+    // A folder or special folder the program cannot name is refused here,
+    // before anything is written; the page stays for another choice.
+    std::string folder;
+    try {
+        folder = AbsoluteFolder(GetControlText(EFolder));
+        const TSpecialFolders special = LookUpSpecialFolders(IsChecked(CBIkonaPulp), IsChecked(CBFoldStart));
+        systemFolder_ = special.System;
+    } catch (const EUnrepresentableText& error) {
+        ShowError(error.what());
+    }
     SetControlText(EFolder, folder);
     // A run stopped by a Start-menu folder released the package.
     const std::string other = FolderRefusalText(folder, masterRoot_, frame_.BannerTitle(), ReadPayload());
@@ -186,7 +201,7 @@ void TInstallerPages::RunInstallation() {
 
     ShowInstallProgress(0, 1);
     // The log may grow past the box's default limit.
-    SendMessageA(memoInst, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(memoInst, EM_SETLIMITTEXT, 0, 0);
     TRunUi ui(*this);
     installRunning_ = true;
     TInstallationEnd end = TInstallationEnd::Failed;
@@ -205,15 +220,15 @@ void TInstallerPages::RunInstallation() {
 
 void TInstallerPages::ShowInstallProgress(int64_t done, int64_t total) {
     const int64_t position = total > 0 ? done * kInstallProgressScale / total : 0;
-    SendMessageA(ProgressInst, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    SendMessageW(ProgressInst, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void TInstallerPages::LogStep(const std::string& text, bool newLine) {
-    const int length = GetWindowTextLengthA(memoInst);
-    SendMessageA(memoInst, EM_SETSEL, length, length);
-    const std::string inserted = newLine && length > 0 ? "\r\n" + text : text;
-    SendMessageA(memoInst, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(inserted.c_str()));
-    if (newLine) SendMessageA(memoInst, EM_LINESCROLL, 0, kLogScrollLines);
+    const int length = GetWindowTextLengthW(memoInst);
+    SendMessageW(memoInst, EM_SETSEL, length, length);
+    const std::wstring inserted = Widen(newLine && length > 0 ? "\r\n" + text : text);
+    SendMessageW(memoInst, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(inserted.c_str()));
+    if (newLine) SendMessageW(memoInst, EM_LINESCROLL, 0, kLogScrollLines);
     Application().ProcessMessages();
 }
 

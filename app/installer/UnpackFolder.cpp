@@ -4,6 +4,7 @@
 
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -47,23 +48,25 @@ bool ProcessIsRunning(unsigned long processId) {
 // link is never followed, nor removed.
 void RemoveUnpackedFiles(const std::string& folder) {
     {
-        WIN32_FIND_DATAA found;
-        UniqueFindHandle search(FindFirstFileA((folder + "*.tmp").c_str(), &found));
+        WIN32_FIND_DATAW found;
+        UniqueFindHandle search(FindFirstFileW(Widen(folder + "*.tmp").c_str(), &found));
         if (search) {
             do {
                 unsigned long index = 0;
+                // A name with no Windows-1250 form is none of ours.
+                std::string name;
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsLink(found.dwFileAttributes) &&
-                    NumberBetween(found.cFileName, "", kNameSuffix, index)) {
-                    DeleteFileA((folder + found.cFileName).c_str());
+                    TryNarrow(found.cFileName, name) && NumberBetween(name, "", kNameSuffix, index)) {
+                    DeleteFileW(Widen(folder + name).c_str());
                 }
-            } while (FindNextFileA(search.Get(), &found));
+            } while (FindNextFileW(search.Get(), &found));
         }
     }
-    DeleteFileA((folder + kMarkerName).c_str());
+    DeleteFileW(Widen(folder + kMarkerName).c_str());
 }
 
 bool HasMarker(const std::string& folder) {
-    const DWORD attributes = GetFileAttributesA((folder + kMarkerName).c_str());
+    const DWORD attributes = GetFileAttributesW(Widen(folder + kMarkerName).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsLink(attributes);
 }
 
@@ -71,7 +74,7 @@ bool HasMarker(const std::string& folder) {
 // while its files go: only a real folder that carries the marker.
 void RemoveAbandonedFolder(const std::string& folder) {
     {
-        UniqueHandle held(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        UniqueHandle held(CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
         BY_HANDLE_FILE_INFORMATION information{};
@@ -80,7 +83,7 @@ void RemoveAbandonedFolder(const std::string& folder) {
         if (!HasMarker(folder)) return;
         RemoveUnpackedFiles(folder);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(Widen(folder).c_str());
 }
 
 }  // namespace
@@ -105,11 +108,11 @@ TUnpackFolder::TUnpackFolder(const std::string& installationFolder) {
     // Named by the process: an older folder of the same name (a run that was
     // killed) is never taken over.
     const std::string path = parent + UnpackFolderName(GetCurrentProcessId()) + "\\";
-    if (!CreateDirectoryA(path.c_str(), nullptr)) return;
-    UniqueHandle marker(CreateFileA((path + kMarkerName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) return;
+    UniqueHandle marker(CreateFileW(Widen(path + kMarkerName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!marker) {
-        RemoveDirectoryA(path.c_str());
+        RemoveDirectoryW(Widen(path).c_str());
         return;
     }
     path_ = path;
@@ -118,7 +121,7 @@ TUnpackFolder::TUnpackFolder(const std::string& installationFolder) {
 void TUnpackFolder::Remove() {
     if (path_.empty()) return;
     RemoveUnpackedFiles(path_);
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryW(Widen(path_).c_str());
     path_.clear();
 }
 
@@ -127,16 +130,17 @@ std::string UnpackFolderName(unsigned long processId) {
 }
 
 void RemoveAbandonedUnpackFolders(const std::string& parent) {
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA((parent + kNamePrefix + "*" + kNameSuffix).c_str(), &found));
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(FindFirstFileW(Widen(parent + kNamePrefix + "*" + kNameSuffix).c_str(), &found));
     if (!search) return;
     do {
         unsigned long processId = 0;
+        std::string name;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || IsLink(found.dwFileAttributes)) continue;
-        if (!NumberBetween(found.cFileName, kNamePrefix, kNameSuffix, processId)) continue;
+        if (!TryNarrow(found.cFileName, name) || !NumberBetween(name, kNamePrefix, kNameSuffix, processId)) continue;
         if (ProcessIsRunning(processId)) continue;
-        RemoveAbandonedFolder(parent + found.cFileName + "\\");
-    } while (FindNextFileA(search.Get(), &found));
+        RemoveAbandonedFolder(parent + name + "\\");
+    } while (FindNextFileW(search.Get(), &found));
 }
 
 }  // namespace devudo

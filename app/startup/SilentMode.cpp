@@ -135,6 +135,10 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
         console.ErrorLine(other);
         return;
     }
+    // A special folder the program cannot name refuses the installation
+    // before its first write.
+    const bool offersLinks = !head.Installer.ShortcutName.empty();
+    const TSpecialFolders special = LookUpSpecialFolders(offersLinks, offersLinks);
     // A damaged package installs nothing: it is checked whole before the first
     // write into the installation's folders. The check inflates each file into
     // a scratch folder as it goes, so the installation only moves them.
@@ -159,10 +163,10 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     TInstallationInputs inputs;
     inputs.ChosenFolder = folder;
     inputs.MasterRoot = MasterRootWithBackslash(head.Installer.MasterRoot);
-    inputs.SystemFolder = SpecialFolderPath(CSIDL_SYSTEM);
+    inputs.SystemFolder = special.System;
     inputs.Title = head.Installer.Title;
     // Both options as the package offers them.
-    inputs.DesktopShortcut = inputs.StartMenuFolder = !head.Installer.ShortcutName.empty();
+    inputs.DesktopShortcut = inputs.StartMenuFolder = offersLinks;
     inputs.ProgramPath = exePath;
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();

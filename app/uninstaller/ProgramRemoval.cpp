@@ -7,6 +7,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/TextUtils.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -18,24 +19,31 @@ namespace {
 constexpr int kDeleteTries = 30;
 constexpr int kFolderNameTries = 8;
 
+// A folder the system names (in a buffer of MAX_PATH + 1 characters); none
+// when it does not fit or has no Windows-1250 form.
+std::string NamedFolder(const wchar_t* buffer, DWORD length) {
+    std::string folder;
+    if (length == 0 || length > MAX_PATH || !TryNarrow(std::wstring_view(buffer, length), folder)) return std::string();
+    return folder;
+}
+
 std::string TemporaryFolder() {
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(sizeof buffer, buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+    wchar_t buffer[MAX_PATH + 1] = {};
+    return NamedFolder(buffer, GetTempPathW(MAX_PATH + 1, buffer));
 }
 
 std::string SystemFolder() {
-    char buffer[MAX_PATH + 1] = {};
-    const UINT length = GetSystemDirectoryA(buffer, sizeof buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+    wchar_t buffer[MAX_PATH + 1] = {};
+    return NamedFolder(buffer, GetSystemDirectoryW(buffer, MAX_PATH + 1));
 }
 
 // The root of the volume the file lies on (with its backslash): a folder there
 // takes the file by a rename whatever volume the temporary folder is on.
 std::string VolumeRootOf(const std::string& path) {
-    char buffer[MAX_PATH + 1] = {};
-    if (!GetVolumePathNameA(path.c_str(), buffer, sizeof buffer)) return std::string();
-    return IncludeTrailingBackslash(buffer);
+    wchar_t buffer[MAX_PATH + 1] = {};
+    std::string root;
+    if (!GetVolumePathNameW(Widen(path).c_str(), buffer, MAX_PATH + 1) || !TryNarrow(buffer, root)) return std::string();
+    return IncludeTrailingBackslash(root);
 }
 
 // Handles that must stay open as long as the process lives, never inherited:
@@ -78,11 +86,11 @@ bool CreateAsideFolder(const std::string& parent, TAsideFolder& folder) {
     for (int attempt = 0; attempt < kFolderNameTries; ++attempt) {
         const std::string name = RandomName();
         const std::string path = parent + name;
-        if (!CreateDirectoryA(path.c_str(), nullptr)) {
+        if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) {
             if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
             return false;
         }
-        UniqueHandle held(CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        UniqueHandle held(CreateFileW(Widen(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
         BY_HANDLE_FILE_INFORMATION information{};
@@ -123,7 +131,7 @@ bool StartDeleterAfterExit(const std::string& parent, const TAsideFolder& folder
     HANDLE inherited = reader.Get();
     const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
                                                   sizeof inherited, nullptr, nullptr) != 0;
-    STARTUPINFOEXA startup{};
+    STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.StartupInfo.wShowWindow = SW_HIDE;
@@ -139,12 +147,11 @@ bool StartDeleterAfterExit(const std::string& parent, const TAsideFolder& folder
                                 std::to_string(kDeleteTries) + ") do @if exist " + file + " del /f /q " + file +
                                 " & if exist " + file + " " + ping + " -n 2 127.0.0.1 >nul) & rd " + folder.Name +
                                 "\"";
-    std::vector<char> commandLine(command.begin(), command.end());
-    commandLine.push_back('\0');
+    std::wstring commandLine = Widen(command);
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    const bool started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                        parent.c_str(), &startup.StartupInfo, &process) != 0;
+    const bool started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
+                                        Widen(parent).c_str(), &startup.StartupInfo, &process) != 0;
     DeleteProcThreadAttributeList(list);
     if (!started) return false;
     // Nothing waits for the deleter: its handles go when this returns.
@@ -160,14 +167,14 @@ bool MoveAside(const std::string& path, const std::string& parent) {
     if (parent.empty() || !CreateAsideFolder(parent, folder)) return false;
     const std::string fileName = folder.Name + ".tmp";
     const std::string moved = folder.Path + fileName;
-    if (!MoveFileExA(path.c_str(), moved.c_str(), 0)) {
+    if (!MoveFileExW(Widen(path).c_str(), Widen(moved).c_str(), 0)) {
         folder.Held.Reset();
-        RemoveDirectoryA(folder.Path.c_str());
+        RemoveDirectoryW(Widen(folder.Path).c_str());
         return false;
     }
     // Where the rights allow, the next start of Windows deletes a file the
     // deleter could not (still mapped when it gave up, or never started).
-    MoveFileExA(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    MoveFileExW(Widen(moved).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     StartDeleterAfterExit(parent, folder, fileName);
     HeldToTheEnd().push_back(folder.Held.Release());
     return true;
@@ -176,22 +183,24 @@ bool MoveAside(const std::string& path, const std::string& parent) {
 }  // namespace
 
 bool RemoveProgramFile(const std::string& path) {
-    if (DeleteFileA(path.c_str())) return true;
+    const std::wstring widePath = Widen(path);
+    if (DeleteFileW(widePath.c_str())) return true;
     for (const std::string& parent : {TemporaryFolder(), VolumeRootOf(path)})
         if (MoveAside(path, parent)) return true;
-    MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    MoveFileExW(widePath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     return false;
 }
 
 void LeaveFolderIfCurrent(const std::string& folder) {
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-    if (length == 0 || length >= sizeof buffer) return;
-    const std::string current = IncludeTrailingBackslash(std::string(buffer, length));
+    wchar_t buffer[MAX_PATH + 1] = {};
+    // A current folder the program cannot name is none of the installation's.
+    const std::string named = NamedFolder(buffer, GetCurrentDirectoryW(MAX_PATH + 1, buffer));
+    if (named.empty()) return;
+    const std::string current = IncludeTrailingBackslash(named);
     const std::string inside = IncludeTrailingBackslash(folder);
     if (current.size() < inside.size() || !AnsiSameText(current.substr(0, inside.size()), inside)) return;
     const std::string temporary = TemporaryFolder();
-    if (!temporary.empty()) SetCurrentDirectoryA(temporary.c_str());
+    if (!temporary.empty()) SetCurrentDirectoryW(Widen(temporary).c_str());
 }
 
 }  // namespace devudo

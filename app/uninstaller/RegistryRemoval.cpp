@@ -1,6 +1,7 @@
 #include "app/uninstaller/RegistryRemoval.h"
 
 #include "app/run/RegistryRootKey.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -18,13 +19,14 @@ TRemovalResult RemoveValue(HKEY root, const std::string& keyPath, const std::str
     std::string path = keyPath;
     if (!path.empty() && path[0] == '\\') path.erase(0, 1);
     UniqueRegKey key;
-    const LONG opened = RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive());
+    const LONG opened = RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_ALL_ACCESS, key.Receive());
     if (opened == ERROR_ACCESS_DENIED) return TRemovalResult::Denied;
     if (opened != ERROR_SUCCESS) return TRemovalResult::Missing;
-    if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    const std::wstring name = Widen(valueName);
+    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return TRemovalResult::Missing;
-    return RegDeleteValueA(key.Get(), valueName.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed
-                                                                            : TRemovalResult::Failed;
+    return RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed
+                                                                      : TRemovalResult::Failed;
 }
 
 }  // namespace
@@ -43,16 +45,16 @@ TRemovalResult RemoveKeyIfEmpty(const TRecordedRegistryEntry& entry) {
     const HKEY root = RegistryRootKey(entry.Root);
     {
         UniqueRegKey key;
-        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
             return TRemovalResult::Missing;
         DWORD subkeys = 0, values = 0;
-        if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+        if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
                              nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             return TRemovalResult::Failed;
         if (subkeys != 0 || values != 0) return TRemovalResult::Kept;
     }
     // RegDeleteKey refuses a key that has gained a subkey meanwhile.
-    return RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed : TRemovalResult::Failed;
+    return RegDeleteKeyW(root, Widen(path).c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed : TRemovalResult::Failed;
 }
 
 }  // namespace devudo

@@ -18,6 +18,7 @@
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "shell/FileOperations.h"
+#include "shell/WideText.h"
 #include "shell/WinHandles.h"
 
 namespace devudo {
@@ -52,15 +53,16 @@ std::string RegisteredInstallLocation(const std::string& title) {
     const std::string key = UninstallKey(title);
     const std::string path = key.substr(key.find('\\') + 1);
     UniqueRegKey opened;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, opened.Receive()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_QUERY_VALUE, opened.Receive()) != ERROR_SUCCESS)
         return std::string();
-    char buffer[MAX_PATH + 1] = {};
-    DWORD size = sizeof buffer - 1, type = 0;
-    if (RegQueryValueExA(opened.Get(), registration::kInstallLocation, nullptr, &type,
+    wchar_t buffer[MAX_PATH + 1] = {};
+    DWORD size = sizeof buffer - sizeof buffer[0], type = 0;
+    std::string location;
+    // A location the program cannot name is none it installed into.
+    if (RegQueryValueExW(opened.Get(), Widen(registration::kInstallLocation).c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+        type != REG_SZ || !TryNarrow(buffer, location))
         return std::string();
-    const std::string location(buffer);
     return IsFullWindowsPath(location) ? IncludeTrailingBackslash(location) : std::string();
 }
 
@@ -184,7 +186,7 @@ private:
         const std::string marked = Mark(index, entry, texts.step);
         if (RefuseRelative(index, marked, entry)) return;
         if (FileExists(entry)) {
-            const bool deleted = DeleteFileA(entry.c_str()) != 0;
+            const bool deleted = DeleteFileW(Widen(entry).c_str()) != 0;
             if (!deleted) fileLeft_ = true;
             FinishRemoval(index, marked, deleted);
             ui_.ShowLine(index);
@@ -215,7 +217,7 @@ private:
             if (RefuseRelative(index, marked, entry)) continue;
             // Only an empty folder goes; the folders above it stay.
             if (FolderExists(entry)) {
-                Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
+                Finish(index, marked, RemoveDirectoryW(Widen(entry).c_str()) != 0);
                 ui_.ShowLine(index);
             } else {
                 FinishMissing(index, marked + kFolderStep.missing);
@@ -317,7 +319,7 @@ private:
                 Report(index, marked + kFolderKept, TStepOutcome::Kept);
             else {
                 LeaveFolderIfCurrent(entry);
-                Finish(index, marked, RemoveDirectoryA(entry.c_str()) != 0);
+                Finish(index, marked, RemoveDirectoryW(Widen(entry).c_str()) != 0);
             }
             ui_.ShowLine(index);
         }

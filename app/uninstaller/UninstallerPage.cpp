@@ -9,6 +9,7 @@
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/WideText.h"
 
 namespace devudo {
 
@@ -20,7 +21,7 @@ public:
     explicit TRecordBoxUi(TUninstallerPage& page)
         : page_(page), lines_(SplitRecordText(GetControlText(page.MemoOdinst))) {
         // Marked lines are longer: the box must not stop at its default limit.
-        SendMessageA(page_.MemoOdinst, EM_SETLIMITTEXT, 0, 0);
+        SendMessageW(page_.MemoOdinst, EM_SETLIMITTEXT, 0, 0);
     }
 
     bool Confirm(const std::string& question) override { return devudo::Confirm(question); }
@@ -30,26 +31,26 @@ public:
     void ReplaceLine(int index, const std::string& text) override {
         std::string& line = lines_.at(static_cast<size_t>(index));
         HWND box = page_.MemoOdinst;
-        const LRESULT start = SendMessageA(box, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
-        SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + line.size()));
-        SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        const LRESULT start = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + line.size()));
+        SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Widen(text).c_str()));
         line = text;
         // The box would stay scrolled to the end of the longest line written;
         // every line is read from its beginning.
-        SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
-        SendMessageA(box, WM_HSCROLL, SB_LEFT, 0);
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
+        SendMessageW(box, WM_HSCROLL, SB_LEFT, 0);
     }
 
     int AppendLine(const std::string& text) override {
         HWND box = page_.MemoOdinst;
-        const LRESULT end = GetWindowTextLengthA(box);
+        const LRESULT end = GetWindowTextLengthW(box);
         // The record text ends with a line break; a box that does not gets one
         // first, so the new line stands on its own.
         const std::string all = GetControlText(box);
         const bool broken = all.empty() || (all.size() >= 2 && all.compare(all.size() - 2, 2, "\r\n") == 0);
         const std::string added = (broken ? "" : "\r\n") + text + "\r\n";
-        SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
-        SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+        SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Widen(added).c_str()));
         lines_.push_back(text);
         return static_cast<int>(lines_.size()) - 1;
     }
@@ -111,9 +112,9 @@ void TUninstallerPage::CloseWindow() {
 }
 
 void TUninstallerPage::ShowRecordLine(int line) {
-    const LRESULT lines = SendMessageA(MemoOdinst, EM_GETLINECOUNT, 0, 0);
-    SendMessageA(MemoOdinst, EM_LINESCROLL, 0, -lines);
-    SendMessageA(MemoOdinst, EM_LINESCROLL, 0, line);
+    const LRESULT lines = SendMessageW(MemoOdinst, EM_GETLINECOUNT, 0, 0);
+    SendMessageW(MemoOdinst, EM_LINESCROLL, 0, -lines);
+    SendMessageW(MemoOdinst, EM_LINESCROLL, 0, line);
     Application().ProcessMessages();
 }
 

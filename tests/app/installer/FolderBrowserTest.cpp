@@ -1,0 +1,100 @@
+// The wizard's folder browser: the chosen folder comes back in Windows-1250
+// whatever the machine's code page, and one with letters that code page has
+// no form for is refused by name instead of coming back with question marks.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/installer/FolderBrowser.h"
+#include "common/Errors.h"
+#include "shell/WideText.h"
+#include "shell/WinHandles.h"
+#include "support/TestFiles.h"
+#include "support/WindowWatchers.h"
+
+namespace devudo::test {
+namespace {
+
+// A browse dialog whose tree shows its folders.
+bool FilledTree(HWND dialog) {
+    HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+    return tree != nullptr && SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
+}
+
+std::wstring SelectedName(HWND dialog) {
+    HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (item.hItem == nullptr || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return L"";
+    return text;
+}
+
+// Selects the folder in the next browse dialog of this process and presses OK.
+class BrowseAnswer {
+public:
+    explicit BrowseAnswer(std::wstring folder)
+        : watcher_("#32770", FilledTree, [folder](HWND dialog) {
+              // The dialog may fill its tree again after it shows: the folder
+              // is selected until the tree shows it selected.
+              const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
+              for (int i = 0; i < 30 && SelectedName(dialog) != name; ++i) {
+                  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+                  Sleep(100);
+              }
+              PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+          }) {}
+    bool Join() { return watcher_.Join(); }
+
+private:
+    WindowWatcher watcher_;
+};
+
+struct BrowseCase {
+    const char* name;
+    const wchar_t* folderName;  // made in the root the dialog shows
+    bool refused;
+    const char* narrowName;     // after the root: what comes back, or what the refusal shows
+};
+
+class FolderBrowser : public ::testing::TestWithParam<BrowseCase> {};
+
+TEST_P(FolderBrowser, GivesTheChosenFolderOrRefusesItByName) {
+    const BrowseCase& test = GetParam();
+    ComInitialization com;  // as the program has it
+    ScratchDir root;
+    // As the wizard's field gives it: without the trailing backslash.
+    const std::string rootFolder = root.Path().substr(0, root.Path().size() - 1);
+    const std::wstring folder = Widen(root.Path()) + test.folderName;
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+
+    BrowseAnswer answer(folder);
+    std::string chosen = "<none>";
+    std::string refused = "<none>";
+    try {
+        chosen = BrowseForFolder(nullptr, "Instaluj w", rootFolder);
+    } catch (const EUnrepresentableText& error) {
+        refused = error.Text();
+    }
+    ASSERT_TRUE(answer.Join());
+    EXPECT_EQ(test.refused ? refused : chosen, root.Path() + test.narrowName);
+    EXPECT_EQ(test.refused ? chosen : refused, "<none>");
+    RemoveDirectoryW(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderBrowser,
+                         ::testing::Values(BrowseCase{"Polish", L"Źródło ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ", false,
+                                                      "Źródło ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ"},
+                                           BrowseCase{"Cyrillic", L"Программы", true, "?????????"},
+                                           BrowseCase{"PolishAndGreek", L"Żółw Ω", true, "Żółw ?"}),
+                         [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace devudo::test
