@@ -59,7 +59,7 @@ void TPageFrame::AddHint(HWND control, const std::string& text) {
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(control);
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    std::wstring copy = Widen(text);
+    WideString copy = Widen(text);
     tool.lpszText = &copy[0];
     SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include "shell/WideText.h"
 #include <vector>
 
 #include "app/core/ExitCodes.h"
@@ -82,7 +83,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     devudo::RestrictDllSearchToSystem();
     devudo::TStartUpState state;
     try {
-        state = devudo::ReadStartUpState(devudo::ProgramFilePath(), std::wstring(GetCommandLineW()));
+        state = devudo::ReadStartUpState(devudo::ProgramFilePath(), devudo::WideString(GetCommandLineW()));
     } catch (const devudo::EUnrepresentableText& error) {
         // The program's own path has no Windows-1250 form, nor a short one.
         devudo::Application().ShowException(error);

@@ -28,7 +28,7 @@ public:
 void PutTextOnClipboard(const std::string& text) {
     OpenedClipboard clipboard;
     // As UTF-16: every program reads it right whatever the machine's code page.
-    const std::wstring wide = Widen(text);
+    const WideString wide = Widen(text);
     const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
     UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes));
     if (!block) throw std::bad_alloc();

@@ -25,7 +25,7 @@ constexpr int kNoticeExtraHeight = 5;
 
 // Measured as it is shown: in UTF-16.
 SIZE TextExtent(HDC dc, const std::string& text) {
-    const std::wstring wide = Widen(text);
+    const WideString wide = Widen(text);
     SIZE size = {};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     return size;

@@ -36,9 +36,9 @@ FileDialogFunction DialogFunction(DialogKind kind) {
 std::string RunFileDialog(DialogKind kind, HWND owner, const std::string& filter, const std::string& startName,
                           const std::string& title) {
     // The filter's form holds zeros between its parts: widened whole.
-    const std::wstring filterForm = Widen(FilterToDialogForm(filter));
+    const WideString filterForm = Widen(FilterToDialogForm(filter));
     const FileDialogStart start = DialogStartFor(startName);
-    const std::wstring folder = Widen(start.folder), caption = Widen(title);
+    const WideString folder = Widen(start.folder), caption = Widen(title);
     std::vector<wchar_t> file(kFileBufferSize, L'\0');
     Widen(start.name).copy(file.data(), file.size() - 1);
 

@@ -13,7 +13,7 @@ namespace devudo {
 
 namespace {
 
-bool IsDotEntry(const wchar_t* name) { return std::wstring_view(name) == L"." || std::wstring_view(name) == L".."; }
+bool IsDotEntry(const wchar_t* name) { return WideStringView(name) == L"." || WideStringView(name) == L".."; }
 
 // Paths that are never worked on: an empty one would name the current folder,
 // and a bare drive ("C:", all that is left of "C:\") that drive's current
@@ -29,7 +29,7 @@ bool IsFolder(const WIN32_FIND_DATAW& entry) { return (entry.dwFileAttributes & 
 // The walks below stay wide: a name inside a folder may have no Windows-1250
 // form, and it is deleted by the name the system gave.
 // What is not there as a file counts as deleted.
-bool DeleteWideFile(const std::wstring& path) {
+bool DeleteWideFile(const WideString& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     if (!SetFileAttributesW(path.c_str(), 0)) return false;
@@ -37,14 +37,14 @@ bool DeleteWideFile(const std::wstring& path) {
 }
 
 // A folder link goes as a link: its own flags cleared, the link removed.
-bool RemoveFolderLink(const std::wstring& path) {
+bool RemoveFolderLink(const WideString& path) {
     SetFileAttributesW(path.c_str(), 0);
     return RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
-bool DeleteWideTree(const std::wstring& path);
+bool DeleteWideTree(const WideString& path);
 
-bool RemoveSubfolder(const std::wstring& path, const WIN32_FIND_DATAW& entry) {
+bool RemoveSubfolder(const WideString& path, const WIN32_FIND_DATAW& entry) {
     return IsFolderLink(entry) ? RemoveFolderLink(path) : DeleteWideTree(path);
 }
 
@@ -52,7 +52,7 @@ bool RemoveSubfolder(const std::wstring& path, const WIN32_FIND_DATAW& entry) {
 // false. Returns false when the walk was stopped, true when it ran to its end
 // or could not start (a missing folder).
 template <typename Visit>
-bool ForEachEntry(const std::wstring& folder, Visit visit) {
+bool ForEachEntry(const WideString& folder, Visit visit) {
     WIN32_FIND_DATAW entry;
     UniqueFindHandle find(FindFirstFileW((folder + L"\\*.*").c_str(), &entry));
     if (!find) return true;
@@ -63,9 +63,9 @@ bool ForEachEntry(const std::wstring& folder, Visit visit) {
     return true;
 }
 
-bool DeleteWideTree(const std::wstring& path) {
+bool DeleteWideTree(const WideString& path) {
     const bool emptied = ForEachEntry(path, [&](const WIN32_FIND_DATAW& entry) {
-        const std::wstring entryPath = path + L"\\" + entry.cFileName;
+        const WideString entryPath = path + L"\\" + entry.cFileName;
         return IsFolder(entry) ? RemoveSubfolder(entryPath, entry) : DeleteWideFile(entryPath);
     });
     return emptied && RemoveDirectoryW(path.c_str()) != FALSE;
@@ -88,7 +88,7 @@ bool IsFolderEmpty(const std::string& folder) {
 
 std::string ProgramFilePath() {
     // Grown until the whole path fits: a program may lie deeper than MAX_PATH.
-    std::wstring path(MAX_PATH, L'\0');
+    WideString path(MAX_PATH, L'\0');
     DWORD length = 0;
     while ((length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size() &&
            path.size() < 32768)
@@ -98,7 +98,7 @@ std::string ProgramFilePath() {
     // Started by a short (8.3) name, the program names itself so; the record
     // holds long names, unless the long one has no Windows-1250 form.
     const DWORD needed = GetLongPathNameW(path.c_str(), nullptr, 0);
-    std::wstring longPath(needed, L'\0');
+    WideString longPath(needed, L'\0');
     const DWORD longLength = needed > 0 ? GetLongPathNameW(path.c_str(), &longPath[0], needed) : 0;
     if (longLength > 0 && longLength < needed) longPath.resize(longLength);
     return NarrowPathOrShortForm(longLength > 0 && longLength < needed ? longPath : path);
@@ -140,9 +140,9 @@ FolderEmptying EmptyFolder(const std::string& folder) {
     FolderEmptying result;
     const std::string path = StripFolderPath(folder);
     if (IsRefusedFolder(path)) return result;
-    const std::wstring widePath = Widen(path);
+    const WideString widePath = Widen(path);
     result.emptied = ForEachEntry(widePath, [&](const WIN32_FIND_DATAW& entry) {
-        const std::wstring entryPath = widePath + L"\\" + entry.cFileName;
+        const WideString entryPath = widePath + L"\\" + entry.cFileName;
         if (IsFolder(entry)) return RemoveSubfolder(entryPath, entry);
         if (DeleteWideFile(entryPath)) return true;
         // Only shown to the user.
@@ -157,7 +157,7 @@ bool CopyFileTo(const std::string& source, const std::string& target, bool overw
     if (targetExists && !overwrite) return true;
     if (!FileExists(source))
         throw EInOutError("Plik nie istnieje: " + source, ERROR_FILE_NOT_FOUND, source);
-    const std::wstring wideTarget = Widen(target);
+    const WideString wideTarget = Widen(target);
     if (targetExists && !SetFileAttributesW(wideTarget.c_str(), 0)) return false;
     return CopyFileW(Widen(source).c_str(), wideTarget.c_str(), overwrite ? FALSE : TRUE) != FALSE;
 }

@@ -66,7 +66,7 @@ void MoveIntoPlace(const std::string& source, const std::string& target) {
     // An older file's read-only, hidden or system flag would refuse the
     // replacement; it goes, as a copy over the file would clear it, and comes
     // back when the move fails.
-    const std::wstring wideTarget = Widen(target);
+    const WideString wideTarget = Widen(target);
     const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     const DWORD blocking = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     const bool cleared = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&

@@ -9,23 +9,23 @@ namespace devudo {
 
 namespace {
 
-std::wstring ShortForm(const std::wstring& path) {
+WideString ShortForm(const WideString& path) {
     const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (needed == 0) return std::wstring();
-    std::wstring shortPath(needed, L'\0');
+    if (needed == 0) return WideString();
+    WideString shortPath(needed, L'\0');
     const DWORD length = GetShortPathNameW(path.c_str(), &shortPath[0], needed);
-    if (length == 0 || length >= needed) return std::wstring();
+    if (length == 0 || length >= needed) return WideString();
     shortPath.resize(length);
     return shortPath;
 }
 
 }  // namespace
 
-std::string NarrowPathOrShortForm(std::wstring_view path) {
+std::string NarrowPathOrShortForm(WideStringView path) {
     std::string narrow;
     if (TryNarrow(path, narrow)) return narrow;
     // A volume without short names gives the long form back: still refused.
-    if (TryNarrow(ShortForm(std::wstring(path)), narrow) && !narrow.empty()) return narrow;
+    if (TryNarrow(ShortForm(WideString(path)), narrow) && !narrow.empty()) return narrow;
     throw EUnrepresentableText(NarrowForDisplay(path));
 }
 
@@ -33,7 +33,7 @@ std::string TemporaryFolderPath() {
     wchar_t folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH) return std::string();
-    return NarrowPathOrShortForm(std::wstring_view(folder, length));
+    return NarrowPathOrShortForm(WideStringView(folder, length));
 }
 
 }  // namespace devudo

@@ -19,8 +19,8 @@ std::string RegistryErrorText(LONG code) {
     return text.empty() ? "kod błędu " + std::to_string(code) : text;
 }
 
-std::vector<std::wstring> SubkeyNames(HKEY key) {
-    std::vector<std::wstring> names;
+std::vector<WideString> SubkeyNames(HKEY key) {
+    std::vector<WideString> names;
     for (DWORD index = 0;; ++index) {
         // Deleted by the name the system gave, which may have no Windows-1250 form.
         wchar_t name[256];
@@ -32,11 +32,11 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
 }
 
 // Subkeys first, the last one first; failures below show in the final delete.
-bool DeleteKeyTree(HKEY parent, const std::wstring& name) {
+bool DeleteKeyTree(HKEY parent, const WideString& name) {
     {
         UniqueRegKey key;
         if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) == ERROR_SUCCESS) {
-            const std::vector<std::wstring> subkeys = SubkeyNames(key.Get());
+            const std::vector<WideString> subkeys = SubkeyNames(key.Get());
             for (auto subkey = subkeys.rbegin(); subkey != subkeys.rend(); ++subkey) DeleteKeyTree(key.Get(), *subkey);
         }
     }
@@ -63,7 +63,7 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     CloseKey();
     const std::string subkey = WithoutLeadingBackslash(path);
     UniqueRegKey key;
-    const std::wstring wideSubkey = Widen(subkey);
+    const WideString wideSubkey = Widen(subkey);
     LONG result = canCreate ? RegCreateKeyExW(rootKey_, wideSubkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                               KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr)
                             : RegOpenKeyExW(rootKey_, wideSubkey.c_str(), 0, KEY_ALL_ACCESS, key.Receive());
@@ -98,7 +98,7 @@ void TRegistry::WriteValue(const std::string& name, DWORD type, const void* data
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
     // Stored as UTF-16, whatever the machine's code page, with its
     // terminating zero.
-    const std::wstring wide = Widen(value);
+    const WideString wide = Widen(value);
     WriteValue(name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
@@ -108,7 +108,7 @@ void TRegistry::WriteInteger(const std::string& name, DWORD value) {
 
 std::string TRegistry::ReadString(const std::string& name) const {
     if (!currentKey_) return std::string();
-    const std::wstring wideName = Widen(name);
+    const WideString wideName = Widen(name);
     DWORD type = 0, size = 0;
     LONG result = RegQueryValueExW(currentKey_.Get(), wideName.c_str(), nullptr, &type, nullptr, &size);
     if (result == ERROR_FILE_NOT_FOUND) return std::string();

@@ -36,7 +36,7 @@ bool HasOwnMessage(int code) {
 // abandoned operation.
 constexpr int kAbandonedCode = 1;
 
-const wchar_t* OptionalText(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* OptionalText(const WideString& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ std::string ShellRun(HWND owner, const std::string& verb, const std::string& fil
                      const std::string& folder, int showCommand) {
     for (const std::string* text : {&verb, &file, &parameters, &folder})
         if (text->size() > kShellRunTextLimit) return ShellErrorText(kAbandonedCode, file);
-    const std::wstring wideVerb = Widen(verb), wideFile = Widen(file), wideParameters = Widen(parameters),
+    const WideString wideVerb = Widen(verb), wideFile = Widen(file), wideParameters = Widen(parameters),
                        wideFolder = Widen(folder);
     HINSTANCE result = ShellExecuteW(owner, OptionalText(wideVerb), OptionalText(wideFile),
                                      OptionalText(wideParameters), OptionalText(wideFolder), showCommand);

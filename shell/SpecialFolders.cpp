@@ -10,7 +10,7 @@
 
 namespace devudo {
 
-std::string SpecialFolderFromSystem(std::wstring_view folder) {
+std::string SpecialFolderFromSystem(WideStringView folder) {
     // A drive root already ends in its backslash; every other folder gets one.
     return IncludeTrailingBackslash(Narrow(folder));
 }
@@ -50,7 +50,7 @@ namespace devudo {
 
 std::string SpecialFolderPathOrShortForm(int folderCode) {
     std::string path;
-    LookUpSpecialFolder(folderCode, path, [](std::wstring_view folder) {
+    LookUpSpecialFolder(folderCode, path, [](WideStringView folder) {
         return IncludeTrailingBackslash(NarrowPathOrShortForm(folder));
     });
     return path;

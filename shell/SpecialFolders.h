@@ -3,6 +3,7 @@
 // system, program files) as paths that end in a backslash.
 #include <cstdint>
 #include <string>
+#include "shell/WideText.h"
 #include <string_view>
 
 namespace devudo {
@@ -30,6 +31,6 @@ std::string SpecialFolderPathOrShortForm(int folderCode);
 
 // The folder as the system gave it, in the form GetSpecialFolder hands out;
 // throws EUnrepresentableText as that does.
-std::string SpecialFolderFromSystem(std::wstring_view folder);
+std::string SpecialFolderFromSystem(WideStringView folder);
 
 }  // namespace devudo

@@ -12,10 +12,10 @@ namespace {
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
 
-std::wstring SystemLibraryPath(const std::wstring& name) {
+WideString SystemLibraryPath(const WideString& name) {
     wchar_t folder[MAX_PATH + 1] = {};
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    std::wstring path(folder, length <= MAX_PATH ? length : 0);
+    WideString path(folder, length <= MAX_PATH ? length : 0);
     if (!path.empty() && path.back() != L'\\') path += L'\\';
     return path + name;
 }
@@ -23,7 +23,7 @@ std::wstring SystemLibraryPath(const std::wstring& name) {
 }  // namespace
 
 HMODULE LoadSystemLibrary(const char* name) {
-    const std::wstring wideName = Widen(name);
+    const WideString wideName = Widen(name);
     if (HMODULE module = LoadLibraryExW(wideName.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
     return LoadLibraryExW(SystemLibraryPath(wideName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr UINT kCodePage = 1250;
 
 // Converts; with strict set, reports false when a character has no form.
-bool ToCodePage(std::wstring_view text, std::string& out, bool strict) {
+bool ToCodePage(WideStringView text, std::string& out, bool strict) {
     out.clear();
     if (text.empty()) return true;
     const int wideLength = static_cast<int>(text.size());
@@ -33,8 +33,8 @@ bool ToCodePage(std::wstring_view text, std::string& out, bool strict) {
 
 }  // namespace
 
-std::wstring Widen(std::string_view text) {
-    std::wstring wide;
+WideString Widen(std::string_view text) {
+    WideString wide;
     if (text.empty()) return wide;
     const int narrowLength = static_cast<int>(text.size());
     const int length = MultiByteToWideChar(kCodePage, 0, text.data(), narrowLength, nullptr, 0);
@@ -44,15 +44,15 @@ std::wstring Widen(std::string_view text) {
     return wide;
 }
 
-bool TryNarrow(std::wstring_view text, std::string& out) { return ToCodePage(text, out, true); }
+bool TryNarrow(WideStringView text, std::string& out) { return ToCodePage(text, out, true); }
 
-std::string NarrowForDisplay(std::wstring_view text) {
+std::string NarrowForDisplay(WideStringView text) {
     std::string out;
     ToCodePage(text, out, false);
     return out;
 }
 
-std::string Narrow(std::wstring_view text) {
+std::string Narrow(WideStringView text) {
     std::string out;
     if (ToCodePage(text, out, true)) return out;
     throw EUnrepresentableText(NarrowForDisplay(text));

@@ -34,7 +34,7 @@ HWND CreateSpeedButton(HWND page, int id, const std::string& caption, ControlPla
 // what the wrapped text needs.
 HWND CreateWrappedLabel(HWND page, int id, const std::string& text, ControlPlace designPlace, HFONT font) {
     const ScreenPlace place = ToScreen(designPlace);
-    const std::wstring wide = Widen(text);
+    const WideString wide = Widen(text);
     RECT area{0, 0, place.width, 0};
     {
         WindowDC dc(page);
@@ -71,7 +71,7 @@ TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
     if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
     SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (int i = 0; i < kPageCount; ++i) {
-        std::wstring title = Widen(kPageTitles[i]);
+        WideString title = Widen(kPageTitles[i]);
         TCITEMW item = {};
         item.mask = TCIF_TEXT;
         item.pszText = &title[0];

@@ -22,7 +22,7 @@ UniqueItemList FolderItemList(const std::string& folder) {
 
 std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& rootFolder) {
     UniqueItemList root = FolderItemList(rootFolder);
-    const std::wstring wideTitle = Widen(title);
+    const WideString wideTitle = Widen(title);
     wchar_t displayName[MAX_PATH] = {};
     BROWSEINFOW info = {};
     info.hwndOwner = owner;

@@ -31,10 +31,10 @@ TSpecialFolders LookUpSpecialFolders(bool desktopShortcut, bool startMenuFolder)
 
 std::string AbsoluteFolder(const std::string& folder) {
     if (folder.empty()) return folder;
-    const std::wstring wide = Widen(folder);
+    const WideString wide = Widen(folder);
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return folder;
-    std::wstring full(needed, L'\0');
+    WideString full(needed, L'\0');
     const DWORD written = GetFullPathNameW(wide.c_str(), needed, &full[0], nullptr);
     if (written == 0 || written >= needed) return folder;
     full.resize(written);

@@ -226,7 +226,7 @@ void TInstallerPages::ShowInstallProgress(int64_t done, int64_t total) {
 void TInstallerPages::LogStep(const std::string& text, bool newLine) {
     const int length = GetWindowTextLengthW(memoInst);
     SendMessageW(memoInst, EM_SETSEL, length, length);
-    const std::wstring inserted = Widen(newLine && length > 0 ? "\r\n" + text : text);
+    const WideString inserted = Widen(newLine && length > 0 ? "\r\n" + text : text);
     SendMessageW(memoInst, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(inserted.c_str()));
     if (newLine) SendMessageW(memoInst, EM_LINESCROLL, 0, kLogScrollLines);
     Application().ProcessMessages();

@@ -34,7 +34,7 @@ bool Execute(const TCommandFields& command, const std::string& folder) {
         const std::string target = CopyMoveTarget(command.Params);
         if (target.empty()) return false;
         const std::string placed = InFolder(folder, target);
-        const std::wstring from = Widen(file), to = Widen(placed);
+        const WideString from = Widen(file), to = Widen(placed);
         if (command.Kind == TCommandKind::Copy) return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
         return MoveFileW(from.c_str(), to.c_str()) != 0;
     }

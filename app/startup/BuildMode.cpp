@@ -24,7 +24,7 @@ std::string FullPath(const std::string& path) {
     wchar_t buffer[MAX_PATH * 4] = {};
     const DWORD room = sizeof(buffer) / sizeof(buffer[0]);
     const DWORD length = GetFullPathNameW(Widen(path).c_str(), room, buffer, nullptr);
-    return length > 0 && length < room ? Narrow(std::wstring_view(buffer, length)) : path;
+    return length > 0 && length < room ? Narrow(WideStringView(buffer, length)) : path;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void WriteAll(HANDLE handle, const char* bytes, size_t count) {
     }
 }
 
-void WriteAllToConsole(HANDLE console, const std::wstring& text) {
+void WriteAllToConsole(HANDLE console, const WideString& text) {
     const wchar_t* characters = text.data();
     size_t count = text.size();
     while (count > 0) {

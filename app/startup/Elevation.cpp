@@ -33,7 +33,7 @@ bool TokenIsElevated() {
 // Windows-1250 form.
 std::string CurrentFolder() {
     const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(needed, L'\0');
+    WideString folder(needed, L'\0');
     const DWORD length = needed > 0 ? GetCurrentDirectoryW(needed, &folder[0]) : 0;
     if (length == 0 || length >= needed) return std::string();
     folder.resize(length);
@@ -54,7 +54,7 @@ int RunElevatedCopy(const TStartUpState& state) {
     TOutputChannel channel;
     const std::string folder = CurrentFolder();
     const std::string parameters = RelaunchParameters(channel.Name(), folder, ArgumentsForCopy(state));
-    const std::wstring file = Widen(state.ExePath), wideParameters = Widen(parameters), wideFolder = Widen(folder);
+    const WideString file = Widen(state.ExePath), wideParameters = Widen(parameters), wideFolder = Widen(folder);
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;

@@ -15,7 +15,7 @@ namespace devudo {
 namespace {
 
 // The name is the program's own, in hexadecimal digits.
-std::wstring PipePath(const std::string& name) { return Widen("\\\\.\\pipe\\devudo-" + name); }
+WideString PipePath(const std::string& name) { return Widen("\\\\.\\pipe\\devudo-" + name); }
 
 std::string RandomName() {
     unsigned char bytes[kRelaunchChannelLength / 2] = {};

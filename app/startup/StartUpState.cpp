@@ -12,8 +12,8 @@ namespace devudo {
 namespace {
 
 // The arguments after the program's name, split as the shell splits them.
-std::vector<std::wstring> SplitWideArguments(const std::wstring& commandLine) {
-    std::vector<std::wstring> arguments;
+std::vector<WideString> SplitWideArguments(const WideString& commandLine) {
+    std::vector<WideString> arguments;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(commandLine.c_str(), &count);
     UniqueLocalMemory owned(wide);
@@ -26,7 +26,7 @@ std::vector<std::wstring> SplitWideArguments(const std::wstring& commandLine) {
 // by the program itself: each argument has its Windows-1250 form.
 std::vector<std::string> SplitArguments(const std::string& commandLine) {
     std::vector<std::string> arguments;
-    for (const std::wstring& argument : SplitWideArguments(Widen(commandLine)))
+    for (const WideString& argument : SplitWideArguments(Widen(commandLine)))
         arguments.push_back(NarrowForDisplay(argument));
     return arguments;
 }
@@ -44,9 +44,9 @@ TStartUpState ReadStartUpState(const std::string& exePath, const std::string& co
     return state;
 }
 
-TStartUpState ReadStartUpState(const std::string& exePath, const std::wstring& commandLine) {
+TStartUpState ReadStartUpState(const std::string& exePath, const WideString& commandLine) {
     std::string refused;
-    for (const std::wstring& argument : SplitWideArguments(commandLine)) {
+    for (const WideString& argument : SplitWideArguments(commandLine)) {
         std::string narrow;
         if (TryNarrow(argument, narrow)) continue;
         refused = EUnrepresentableText(NarrowForDisplay(argument)).what();

@@ -3,6 +3,7 @@
 // step of start-up (elevation, the silent runs, the designer's build, the
 // window) takes this and reads neither its own file nor its command line again.
 #include <string>
+#include "shell/WideText.h"
 #include <vector>
 
 #include "app/core/startup/ElevationRelaunch.h"
@@ -29,6 +30,6 @@ struct TStartUpState {
 TStartUpState ReadStartUpState(const std::string& exePath, const std::string& commandLine);
 // From the system's line: each argument is narrowed, the first that cannot be
 // is named in RefusedArgument.
-TStartUpState ReadStartUpState(const std::string& exePath, const std::wstring& commandLine);
+TStartUpState ReadStartUpState(const std::string& exePath, const WideString& commandLine);
 
 }  // namespace devudo

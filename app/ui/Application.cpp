@@ -13,7 +13,7 @@ namespace devudo {
 TApplication::TApplication() {
     // A program deep in folders has a path longer than MAX_PATH: the buffer
     // grows until the whole path fits.
-    std::wstring path(MAX_PATH, L'\0');
+    WideString path(MAX_PATH, L'\0');
     DWORD length = 0;
     while ((length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()))) >= path.size())
         path.resize(path.size() * 2);

@@ -57,10 +57,10 @@ TCheckListBox::~TCheckListBox() { hook_.reset(); }
 
 int TCheckListBox::Count() const { return static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
 
-std::wstring TCheckListBox::EntryText(int index) const {
+WideString TCheckListBox::EntryText(int index) const {
     LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR) return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    if (length == LB_ERR) return WideString();
+    WideString text(static_cast<size_t>(length) + 1, L'\0');
     LRESULT got = SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
     return text;
@@ -224,7 +224,7 @@ void TCheckListBox::DrawEntry(const DRAWITEMSTRUCT& item) {
 
     RECT textArea = area;
     textArea.left += TextLeft();
-    const std::wstring text = EntryText(index);
+    const WideString text = EntryText(index);
     {
         SelectedObject selectedFont(dc, font_);
         int oldMode = SetBkMode(dc, TRANSPARENT);

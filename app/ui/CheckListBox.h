@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "shell/WideText.h"
 
 #include "app/ui/ControlHook.h"
 #include "app/ui/Controls.h"
@@ -56,7 +57,7 @@ protected:
 
 private:
     // An entry's text as the list holds it.
-    std::wstring EntryText(int index) const;
+    WideString EntryText(int index) const;
     bool HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void DrawEntry(const DRAWITEMSTRUCT& item);
     void Toggle(int index);

@@ -28,7 +28,7 @@ SIZE MeasureText(HFONT font, const std::string& text) {
     WindowDC screen(nullptr);
     SelectedObject selected(screen.Get(), font);
     RECT r = {0, 0, 0, 0};
-    const std::wstring wide = Widen(text);
+    const WideString wide = Widen(text);
     DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_NOPREFIX);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
@@ -144,7 +144,7 @@ HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extra
 
 std::string GetControlText(HWND control) {
     int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    WideString text(static_cast<size_t>(length) + 1, L'\0');
     int got = GetWindowTextW(control, &text[0], length + 1);
     text.resize(static_cast<size_t>(got > 0 ? got : 0));
     return Narrow(text);

@@ -58,12 +58,12 @@ void StringToRichEdit(const std::string& text, HWND control) {
         if (StreamIn(control, rtf.data(), rtf.size(), SF_RTF) && GetWindowTextLengthW(control) > 0) return;
     }
     // Plain text goes in as UTF-16, so no code page reads it.
-    const std::wstring wide = Widen(normalised);
+    const WideString wide = Widen(normalised);
     StreamIn(control, wide.data(), wide.size() * sizeof(wchar_t), SF_TEXT | SF_UNICODE);
 }
 
 std::string RichEditPlainText(HWND control) {
-    std::wstring text;
+    WideString text;
     if (IsRichEdit(control)) {
         // Asked for UTF-16 by code page: an ANSI rich edit would answer
         // WM_GETTEXT through the machine's code page.

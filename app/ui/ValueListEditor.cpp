@@ -21,7 +21,7 @@ bool ControlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 void DrawCellText(HDC dc, const std::string& text, RECT area) {
     area.left += Scaled(kTextMargin);
     area.right -= Scaled(kTextMargin);
-    const std::wstring wide = Widen(text);
+    const WideString wide = Widen(text);
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
@@ -407,7 +407,7 @@ LRESULT TValueListEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_CHAR:
         if (wParam >= 32 && !ControlHeld() && currentRow_ >= 0) {
             // The character arrives as UTF-16; one with no Windows-1250 form is refused.
-            const std::string typed = Narrow(std::wstring(1, static_cast<wchar_t>(wParam)));
+            const std::string typed = Narrow(WideString(1, static_cast<wchar_t>(wParam)));
             BeginEdit(&typed);
         }
         return 0;

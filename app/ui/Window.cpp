@@ -20,7 +20,7 @@ void TWindow::DestroyHandle() {
 void TWindow::RegisterWindowClass(const char* className, UINT style, HBRUSH background, HICON icon) {
     // A Unicode class: its windows take and give UTF-16 whatever the
     // machine's code page.
-    const std::wstring wideName = Widen(className);
+    const WideString wideName = Widen(className);
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);
     if (GetClassInfoExW(GetModuleHandleW(nullptr), wideName.c_str(), &existing)) return;

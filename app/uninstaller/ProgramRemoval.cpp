@@ -23,7 +23,7 @@ constexpr int kFolderNameTries = 8;
 // when it does not fit or has no Windows-1250 form.
 std::string NamedFolder(const wchar_t* buffer, DWORD length) {
     std::string folder;
-    if (length == 0 || length > MAX_PATH || !TryNarrow(std::wstring_view(buffer, length), folder)) return std::string();
+    if (length == 0 || length > MAX_PATH || !TryNarrow(WideStringView(buffer, length), folder)) return std::string();
     return folder;
 }
 
@@ -147,7 +147,7 @@ bool StartDeleterAfterExit(const std::string& parent, const TAsideFolder& folder
                                 std::to_string(kDeleteTries) + ") do @if exist " + file + " del /f /q " + file +
                                 " & if exist " + file + " " + ping + " -n 2 127.0.0.1 >nul) & rd " + folder.Name +
                                 "\"";
-    std::wstring commandLine = Widen(command);
+    WideString commandLine = Widen(command);
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
     const bool started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
@@ -183,7 +183,7 @@ bool MoveAside(const std::string& path, const std::string& parent) {
 }  // namespace
 
 bool RemoveProgramFile(const std::string& path) {
-    const std::wstring widePath = Widen(path);
+    const WideString widePath = Widen(path);
     if (DeleteFileW(widePath.c_str())) return true;
     for (const std::string& parent : {TemporaryFolder(), VolumeRootOf(path)})
         if (MoveAside(path, parent)) return true;

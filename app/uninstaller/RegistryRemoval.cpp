@@ -22,7 +22,7 @@ TRemovalResult RemoveValue(HKEY root, const std::string& keyPath, const std::str
     const LONG opened = RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_ALL_ACCESS, key.Receive());
     if (opened == ERROR_ACCESS_DENIED) return TRemovalResult::Denied;
     if (opened != ERROR_SUCCESS) return TRemovalResult::Missing;
-    const std::wstring name = Widen(valueName);
+    const WideString name = Widen(valueName);
     if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return TRemovalResult::Missing;
     return RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS ? TRemovalResult::Removed

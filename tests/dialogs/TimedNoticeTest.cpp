@@ -68,7 +68,7 @@ SIZE ExpectedSize(const std::vector<std::string>& lines, const std::string& text
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     auto measure = [dc](const std::string& measured) {
-        const std::wstring wide = Widen(measured);
+        const devudo::WideString wide = Widen(measured);
         SIZE size;
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         return size;

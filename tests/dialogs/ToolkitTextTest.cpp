@@ -28,14 +28,14 @@ namespace {
 
 // Every Polish letter, as the program holds it and as Windows shows it.
 const std::string kPolish = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
-const std::wstring kPolishWide = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+const devudo::WideString kPolishWide = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
 // Greek and Chinese: no Windows-1250 form.
-const std::wstring kForeign = L"Ωmega 中";
+const devudo::WideString kForeign = L"Ωmega 中";
 const char* const kHostClass = "TToolkitTextTestHost";
 constexpr int kStaticOfMessageBox = 0xFFFF;
 
-std::wstring WideText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+devudo::WideString WideText(HWND window) {
+    devudo::WideString text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
     return text;
 }
@@ -74,15 +74,15 @@ public:
                        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                    }) {}
     // The box's text, empty when none came.
-    std::wstring Finish() { return watcher_.Finish() ? text_ : std::wstring(); }
+    devudo::WideString Finish() { return watcher_.Finish() ? text_ : devudo::WideString(); }
 
 private:
-    std::wstring text_;
+    devudo::WideString text_;
     WindowWatcher watcher_;
 };
 
 // The refusal the user reads, naming the text with its foreign characters as '?'.
-std::wstring RefusalShown(const std::wstring& shownText) {
+devudo::WideString RefusalShown(const devudo::WideString& shownText) {
     return L"Nazwa „" + shownText +
            L"” zawiera znaki spoza strony kodowej Windows-1250 (tu pokazane jako ?), "
            L"których program nie potrafi zapisać. Wybierz nazwę bez nich.";
@@ -140,7 +140,7 @@ TEST(ToolkitText, ListEntriesKeepEveryPolishLetter) {
     list.Add(kPolish, true);
     list.Add("Źródło.txt", false);
     auto entryShown = [&](int index) {
-        std::wstring text(static_cast<size_t>(SendMessageW(box, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
+        devudo::WideString text(static_cast<size_t>(SendMessageW(box, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
         text.resize(static_cast<size_t>(SendMessageW(box, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0]))));
         return text;
     };
@@ -224,9 +224,9 @@ TEST(ToolkitText, ForeignTextTypedInAGridCellIsRefused) {
 }
 
 // The licence as the rich edit shows it, in UTF-16.
-std::wstring RichEditShown(HWND control) {
+devudo::WideString RichEditShown(HWND control) {
     GETTEXTEX request = {};
-    std::wstring text(4096, L'\0');
+    devudo::WideString text(4096, L'\0');
     request.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     request.flags = GT_DEFAULT;
     request.codepage = 1200;
@@ -237,7 +237,7 @@ std::wstring RichEditShown(HWND control) {
 
 TEST(ToolkitText, LicenceShowsEveryPolishLetterAsTextAndRtf) {
     ASSERT_NE(LoadLibraryW(L"riched20.dll"), nullptr);
-    const std::wstring kShown = L"Licencja: " + kPolishWide;
+    const devudo::WideString kShown = L"Licencja: " + kPolishWide;
     struct Case {
         const char* kind;
         std::string licence;
@@ -275,7 +275,7 @@ TEST(ToolkitText, LicenceShowsEveryPolishLetterAsTextAndRtf) {
 TEST(ToolkitText, ClipboardHoldsTheTextAsUnicode) {
     PutTextOnClipboard("Zażółć gęślą jaźń\r\n" + kPolish);
     ASSERT_TRUE(OpenClipboard(nullptr));
-    std::wstring held;
+    devudo::WideString held;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         held = static_cast<const wchar_t*>(GlobalLock(data));
         GlobalUnlock(data);

@@ -289,13 +289,13 @@ TEST_F(ShellFileOperations, CopyFileToWithoutOverwriteDoesNotLookAtTheSourceWhen
 
 // Made and looked at with the wide calls: some of these names have no
 // Windows-1250 form, so no narrow call could even name them.
-void MakeWideFile(const std::wstring& path) {
+void MakeWideFile(const devudo::WideString& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
 }
 
-bool WideExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool WideExists(const devudo::WideString& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST_F(ShellFileOperations, PolishNamesAreCreatedFoundAndRemovedUnderTheirOwnLetters) {
     const std::string root = scratch_ / "Źródła żółwia";
@@ -315,7 +315,7 @@ TEST_F(ShellFileOperations, PolishNamesAreCreatedFoundAndRemovedUnderTheirOwnLet
 }
 
 TEST_F(ShellFileOperations, DeleteTreeRemovesNamesWithoutAWindows1250Form) {
-    const std::wstring root = Widen(scratch_ / "T"), inner = root + L"\\Иван";
+    const devudo::WideString root = Widen(scratch_ / "T"), inner = root + L"\\Иван";
     ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
     MakeWideFile(inner + L"\\файл.txt");
@@ -327,7 +327,7 @@ TEST_F(ShellFileOperations, DeleteTreeRemovesNamesWithoutAWindows1250Form) {
 }
 
 TEST_F(ShellFileOperations, EmptyFolderRemovesForeignNamesAndShowsTheOneItCannotDeleteWithQuestionMarks) {
-    const std::wstring root = Widen(scratch_ / "T"), inner = root + L"\\Иван", heldFile = root + L"\\Ян.txt";
+    const devudo::WideString root = Widen(scratch_ / "T"), inner = root + L"\\Иван", heldFile = root + L"\\Ян.txt";
     ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
     MakeWideFile(inner + L"\\файл.txt");

@@ -34,14 +34,14 @@ bool RawKeyExists(HKEY root, const std::string& key) {
 
 // Deletes what a test wrote, without the code under test. Wide: a subkey
 // with a name the narrow calls cannot give back would be enumerated forever.
-bool RawDeleteTree(HKEY root, const std::wstring& key) {
+bool RawDeleteTree(HKEY root, const devudo::WideString& key) {
     HKEY handle = nullptr;
     if (RegOpenKeyExW(root, key.c_str(), 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
         wchar_t name[256];
         for (;;) {
             DWORD length = sizeof(name) / sizeof(name[0]);
             if (RegEnumKeyExW(handle, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            if (!RawDeleteTree(handle, std::wstring(name, length))) break;
+            if (!RawDeleteTree(handle, devudo::WideString(name, length))) break;
         }
         RegCloseKey(handle);
     }
@@ -178,7 +178,7 @@ TEST_F(ShellRegistry, RootChangeClosesTheKeyInForce) {
 // ---- TRegistry and the machine's code page ----
 
 // A value exactly as the registry holds it, read without the code under test.
-std::wstring RawWideValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD& type) {
+devudo::WideString RawWideValue(HKEY root, const devudo::WideString& key, const devudo::WideString& name, DWORD& type) {
     HKEY handle = nullptr;
     type = REG_NONE;
     if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return L"<missing>";
@@ -187,10 +187,10 @@ std::wstring RawWideValue(HKEY root, const std::wstring& key, const std::wstring
     const LONG result = RegQueryValueExW(handle, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(handle);
     if (result != ERROR_SUCCESS) return L"<missing>";
-    return std::wstring(data, size / sizeof(wchar_t));
+    return devudo::WideString(data, size / sizeof(wchar_t));
 }
 
-void RawWriteWide(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+void RawWriteWide(HKEY root, const devudo::WideString& key, const devudo::WideString& name, const devudo::WideString& value) {
     HKEY handle = nullptr;
     ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
               ERROR_SUCCESS);
@@ -210,10 +210,10 @@ TEST_F(ShellRegistry, PolishTextsGoInAsUtf16AndComeBackTheSame) {
     registry.CloseKey();
 
     DWORD type = REG_NONE;
-    const std::wstring stored = RawWideValue(HKEY_CURRENT_USER, Widen(base_) + L"\\Źródła", L"Ścieżka", type);
+    const devudo::WideString stored = RawWideValue(HKEY_CURRENT_USER, Widen(base_) + L"\\Źródła", L"Ścieżka", type);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     // Stored with its terminating zero.
-    EXPECT_EQ(stored, std::wstring(L"C:\\Program Files\\Zażółć gęślą jaźń") + L'\0');
+    EXPECT_EQ(stored, devudo::WideString(L"C:\\Program Files\\Zażółć gęślą jaźń") + L'\0');
 }
 
 TEST_F(ShellRegistry, AValueWithoutAWindows1250FormIsRefusedNotReadWithQuestionMarks) {

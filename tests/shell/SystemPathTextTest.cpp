@@ -23,10 +23,10 @@ bool IsAscii(const std::string& text) {
 }
 
 // The long form of an existing path, as the system names it.
-std::wstring LongForm(const std::string& path) {
+devudo::WideString LongForm(const std::string& path) {
     wchar_t longPath[MAX_PATH + 1] = {};
     const DWORD length = GetLongPathNameW(Widen(path).c_str(), longPath, MAX_PATH);
-    return std::wstring(longPath, length < MAX_PATH ? length : 0);
+    return devudo::WideString(longPath, length < MAX_PATH ? length : 0);
 }
 
 // A folder named in Cyrillic letters, as under such a user's profile.
@@ -39,7 +39,7 @@ protected:
     void TearDown() override { RemoveDirectoryW(folder_.c_str()); }
 
     ScratchDir scratch_;
-    std::wstring folder_;
+    devudo::WideString folder_;
 };
 
 TEST_F(ForeignFolder, APathWithAWindows1250FormStaysAsItIs) {

@@ -10,7 +10,7 @@ namespace {
 TEST(WideText, EveryWindows1250ByteComesBackUnchanged) {
     std::string all;
     for (int byte = 1; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
-    const std::wstring wide = Widen(all);
+    const devudo::WideString wide = Widen(all);
     ASSERT_EQ(wide.size(), all.size());
     EXPECT_EQ(Narrow(wide), all);
 }
@@ -18,7 +18,7 @@ TEST(WideText, EveryWindows1250ByteComesBackUnchanged) {
 TEST(WideText, PolishLettersAreTheirUnicodeCharacters) {
     // The sources are compiled to Windows-1250: one byte a letter here.
     const std::string letters = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ „”";
-    const std::wstring expected = L"\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C "
+    const devudo::WideString expected = L"\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C "
                                   L"\u0104\u0106\u0118\u0141\u0143\u00D3\u015A\u0179\u017B \u201E\u201D";
     EXPECT_EQ(Widen(letters), expected);
     EXPECT_EQ(Narrow(expected), letters);

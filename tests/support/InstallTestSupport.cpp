@@ -75,7 +75,7 @@ bool RegKeyExists(HKEY root, const std::string& path) {
 std::optional<std::string> RegString(HKEY root, const std::string& path, const std::string& name) {
     UniqueRegKey key;
     if (RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return std::nullopt;
-    const std::wstring wideName = Widen(name);
+    const devudo::WideString wideName = Widen(name);
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ)
@@ -101,7 +101,7 @@ void SetRegString(HKEY root, const std::string& path, const std::string& name, c
     if (RegCreateKeyExW(root, Widen(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) !=
         ERROR_SUCCESS)
         throw std::runtime_error("cannot create key " + path);
-    const std::wstring wideValue = Widen(value);
+    const devudo::WideString wideValue = Widen(value);
     RegSetValueExW(key.Get(), Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()),
                    static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t)));
 }
@@ -135,7 +135,7 @@ StartedCopy::StartedCopy(const std::string& path, const std::string& packageByte
 StartedCopy::StartedCopy(const std::string& path) { Start(path); }
 
 void StartedCopy::Start(const std::string& path) {
-    std::wstring buffer = Widen("\"" + path + "\"");
+    devudo::WideString buffer = Widen("\"" + path + "\"");
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};

@@ -55,7 +55,7 @@ public:
         if (!Has(at, size)) throw std::runtime_error("short link string");
         std::string text;
         if (unicode) {
-            std::wstring wide;
+            devudo::WideString wide;
             for (size_t i = 0; i < count; ++i) wide += static_cast<wchar_t>(U16(at + 2 * i));
             text = NarrowForDisplay(wide);
         } else {

@@ -67,7 +67,7 @@ std::string HostName(const std::string& windowsPath) {
     auto unixName = reinterpret_cast<UnixName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (unixName == nullptr) return std::string();
-    const std::wstring wide = Widen(windowsPath);
+    const devudo::WideString wide = Widen(windowsPath);
     char* name = unixName(wide.c_str());
     if (name == nullptr) return std::string();
     std::string hostName = name;
@@ -76,7 +76,7 @@ std::string HostName(const std::string& windowsPath) {
 }
 
 bool RunHostProgram(const std::string& commandLine, const std::function<bool()>& done) {
-    std::wstring command = Widen(commandLine);
+    devudo::WideString command = Widen(commandLine);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

@@ -20,7 +20,10 @@ namespace {
 // UTF-16 form (whatever the machine's code page), a Linux file system the UTF-8
 // form (see SystemPath in common/FileSystem.h).
 #ifdef _WIN32
-std::filesystem::path SystemName(const std::string& path) { return std::filesystem::path(Widen(path)); }
+std::filesystem::path SystemName(const std::string& path) {
+    const WideString wide = Widen(path);
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+}
 #else
 std::string SystemName(const std::string& path) {
     return Utf8FromWindows1250(path);

@@ -11,23 +11,23 @@ namespace devudo::test {
 
 namespace {
 
-bool IsFolder(const std::wstring& path) {
+bool IsFolder(const devudo::WideString& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void RemoveWideTreeQuietly(const std::wstring& path);
+void RemoveWideTreeQuietly(const devudo::WideString& path);
 
 // Everything in the folder (path without a trailing backslash), by the names
 // Windows gives, whatever their letters.
-void RemoveChildrenQuietly(const std::wstring& path) {
+void RemoveChildrenQuietly(const devudo::WideString& path) {
     WIN32_FIND_DATAW entry;
     const UniqueFindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
     if (!find) return;
     do {
-        const std::wstring name = entry.cFileName;
+        const devudo::WideString name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
-        const std::wstring child = path + L"\\" + name;
+        const devudo::WideString child = path + L"\\" + name;
         SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
             RemoveDirectoryW(child.c_str());  // a link: never entered
@@ -38,7 +38,7 @@ void RemoveChildrenQuietly(const std::wstring& path) {
     } while (FindNextFileW(find.Get(), &entry));
 }
 
-void RemoveWideTreeQuietly(const std::wstring& path) {
+void RemoveWideTreeQuietly(const devudo::WideString& path) {
     RemoveChildrenQuietly(path);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     // A program started in the folder may still be on its way out.

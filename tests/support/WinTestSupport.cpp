@@ -50,7 +50,7 @@ std::string ArtifactsDir() {
 ChildProcess::ChildProcess(const std::string& exePath, const std::string& arguments) {
     std::string commandLine = "\"" + exePath + "\"";
     if (!arguments.empty()) commandLine += " " + arguments;
-    std::wstring buffer = Widen(commandLine);
+    devudo::WideString buffer = Widen(commandLine);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (!CreateProcessW(Widen(exePath).c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -114,7 +114,7 @@ std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD m
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring buffer = Widen(commandLine);
+    devudo::WideString buffer = Widen(commandLine);
     PROCESS_INFORMATION info = {};
     BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                   &startup, &info);
@@ -312,7 +312,7 @@ HWND FindControl(HWND window, int id) {
 std::string ControlText(HWND control) {
     std::vector<wchar_t> text(65536, L'\0');
     LRESULT length = SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    return NarrowForDisplay(std::wstring_view(text.data(), static_cast<size_t>(length > 0 ? length : 0)));
+    return NarrowForDisplay(devudo::WideStringView(text.data(), static_cast<size_t>(length > 0 ? length : 0)));
 }
 
 bool ControlChecked(HWND control) { return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }

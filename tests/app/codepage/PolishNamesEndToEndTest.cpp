@@ -286,7 +286,7 @@ TEST_F(PolishNames, InstallThroughTheWizardAndRemoveThroughTheUninstaller) {
 
 TEST_F(PolishNames, AFolderWithALetterWindows1250HasNoFormForIsRefusedAndNothingIsWritten) {
     ASSERT_NO_FATAL_FAILURE(BuildInstaller());
-    const std::wstring cyrillic = L"C:\\Devudo \x0436\x0443\x043A";  // жук
+    const devudo::WideString cyrillic = L"C:\\Devudo \x0436\x0443\x043A";  // жук
     const Strings before = EntriesOf("C:\\", "Devudo *");
     StartedCopy installer(installerPath);
     ASSERT_NE(installer.Window(), nullptr);

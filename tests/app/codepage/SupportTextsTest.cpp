@@ -23,7 +23,7 @@ namespace {
 
 // The source is compiled to Windows-1250; the UTF-16 forms are spelled out.
 const std::string kTurtle = "Żółw ąćęłńóśźż";
-const std::wstring kTurtleWide = L"\u017B\u00F3\u0142w \u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C";
+const devudo::WideString kTurtleWide = L"\u017B\u00F3\u0142w \u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C";
 
 // A window of this thread, destroyed when the object goes.
 struct OwnWindow {
@@ -51,7 +51,7 @@ TEST(SupportTexts, RegistryValuesAreWrittenAndReadAsUtf16) {
     EXPECT_EQ(RegQueryValueExW(opened.Get(), L"\u015Acie\u017Cka", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
                                &size),
               ERROR_SUCCESS);
-    EXPECT_EQ(std::wstring(value), kTurtleWide);
+    EXPECT_EQ(devudo::WideString(value), kTurtleWide);
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "Ścieżka"), kTurtle);
     opened.Reset();
     DeleteRegTree(HKEY_CURRENT_USER, key);
@@ -68,7 +68,7 @@ TEST(SupportTexts, FileNamesAreMadeListedAndRemovedByTheirUtf16Names) {
         WIN32_FIND_DATAW found;
         UniqueFindHandle search(FindFirstFileW(Widen(dir.File("*.txt")).c_str(), &found));
         ASSERT_TRUE(search);
-        EXPECT_EQ(std::wstring(found.cFileName), kTurtleWide + L".txt");
+        EXPECT_EQ(devudo::WideString(found.cFileName), kTurtleWide + L".txt");
         EXPECT_TRUE(IsFolder(dir.File("Gęśla")));
         EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Gęśla", kTurtle + ".txt"}));
         EXPECT_EQ(ReadTextFile(dir.File(kTurtle + ".txt")), "skorupa");
@@ -89,7 +89,7 @@ TEST(SupportTexts, LinksAreReadByTheirUtf16Names) {
     ComPtr<IShellLinkW> link;
     ASSERT_TRUE(SUCCEEDED(
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())));
-    const std::wstring wideTarget = Widen(dir.Path()) + kTurtleWide + L".txt";
+    const devudo::WideString wideTarget = Widen(dir.Path()) + kTurtleWide + L".txt";
     link->SetPath(wideTarget.c_str());
     link->SetWorkingDirectory(Widen(dir.Path().substr(0, dir.Path().size() - 1)).c_str());
     ComPtr<IPersistFile> file;

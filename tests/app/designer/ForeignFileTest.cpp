@@ -17,7 +17,7 @@ constexpr int kFileNameBox = 0x47C;  // cmb13: the name box of the explorer-styl
 // Types the wide path into the next file dialog's name box and presses OK.
 class WideFileDialogAnswer {
 public:
-    explicit WideFileDialogAnswer(std::wstring path)
+    explicit WideFileDialogAnswer(devudo::WideString path)
         : watcher_("#32770", [](HWND w) { return GetDlgItem(w, kFileNameBox) != nullptr; },
                    [path](HWND dialog) {
                        Sleep(300);  // the dialog fills its boxes after it shows
@@ -51,8 +51,8 @@ TEST_P(DesignerForeignFile, IsRefusedWithItsNameAndNothingIsTaken) {
     const ChooserCase& chooser = GetParam();
     DesignerWindow designer;
     designer.ClickTab(chooser.tab);
-    const std::wstring folder(designer.Folder().begin(), designer.Folder().end());  // an ASCII scratch path
-    const std::wstring path = folder + L"Программа.txt";
+    const devudo::WideString folder(designer.Folder().begin(), designer.Folder().end());  // an ASCII scratch path
+    const devudo::WideString path = folder + L"Программа.txt";
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);

@@ -25,7 +25,7 @@ bool FilledTree(HWND dialog) {
     return tree != nullptr && SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
 }
 
-std::wstring SelectedName(HWND dialog) {
+devudo::WideString SelectedName(HWND dialog) {
     HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
     wchar_t text[MAX_PATH] = {};
     TVITEMW item = {};
@@ -40,11 +40,11 @@ std::wstring SelectedName(HWND dialog) {
 // Selects the folder in the next browse dialog of this process and presses OK.
 class BrowseAnswer {
 public:
-    explicit BrowseAnswer(std::wstring folder)
+    explicit BrowseAnswer(devudo::WideString folder)
         : watcher_("#32770", FilledTree, [folder](HWND dialog) {
               // The dialog may fill its tree again after it shows: the folder
               // is selected until the tree shows it selected.
-              const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
+              const devudo::WideString name = folder.substr(folder.rfind(L'\\') + 1);
               for (int i = 0; i < 30 && SelectedName(dialog) != name; ++i) {
                   SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
                   Sleep(100);
@@ -72,7 +72,7 @@ TEST_P(FolderBrowser, GivesTheChosenFolderOrRefusesItByName) {
     ScratchDir root;
     // As the wizard's field gives it: without the trailing backslash.
     const std::string rootFolder = root.Path().substr(0, root.Path().size() - 1);
-    const std::wstring folder = Widen(root.Path()) + test.folderName;
+    const devudo::WideString folder = Widen(root.Path()) + test.folderName;
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
 
     BrowseAnswer answer(folder);

@@ -20,24 +20,24 @@ namespace {
 
 // Every Polish letter, as the package carries it and as Windows must show it.
 const std::string kLetters = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
-const std::wstring kWideLetters = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+const devudo::WideString kWideLetters = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
 // A folder name with letters Windows-1250 has no form for.
-const std::wstring kCyrillicName = L"Программы";
+const devudo::WideString kCyrillicName = L"Программы";
 
-std::wstring SpecialFolderW(int folderCode) {
+devudo::WideString SpecialFolderW(int folderCode) {
     wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, folderCode, nullptr, 0, path))) return std::wstring();
-    return std::wstring(path) + L"\\";
+    if (FAILED(SHGetFolderPathW(nullptr, folderCode, nullptr, 0, path))) return devudo::WideString();
+    return devudo::WideString(path) + L"\\";
 }
 
-bool ExistsW(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool ExistsW(const devudo::WideString& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool IsFileW(const std::wstring& path) {
+bool IsFileW(const devudo::WideString& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string ReadFileW(const std::wstring& path) {
+std::string ReadFileW(const devudo::WideString& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     char buffer[256];
@@ -47,7 +47,7 @@ std::string ReadFileW(const std::wstring& path) {
     return std::string(buffer, got);
 }
 
-void WriteFileW(const std::wstring& path, const std::string& bytes) {
+void WriteFileW(const devudo::WideString& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
@@ -55,22 +55,22 @@ void WriteFileW(const std::wstring& path, const std::string& bytes) {
     CloseHandle(file);
 }
 
-std::vector<std::wstring> NamesInW(const std::wstring& folder) {
-    std::vector<std::wstring> names;
+std::vector<devudo::WideString> NamesInW(const devudo::WideString& folder) {
+    std::vector<devudo::WideString> names;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        const std::wstring name = found.cFileName;
+        const devudo::WideString name = found.cFileName;
         if (name != L"." && name != L"..") names.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
 }
 
-void RemoveTreeW(const std::wstring& folder) {
-    for (const std::wstring& name : NamesInW(folder + L"\\")) {
-        const std::wstring path = folder + L"\\" + name;
+void RemoveTreeW(const devudo::WideString& folder) {
+    for (const devudo::WideString& name : NamesInW(folder + L"\\")) {
+        const devudo::WideString path = folder + L"\\" + name;
         if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
             RemoveTreeW(path);
         else
@@ -79,7 +79,7 @@ void RemoveTreeW(const std::wstring& folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
-bool KeyExistsW(HKEY root, const std::wstring& path) {
+bool KeyExistsW(HKEY root, const devudo::WideString& path) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
@@ -87,7 +87,7 @@ bool KeyExistsW(HKEY root, const std::wstring& path) {
 }
 
 // A string value as RegQueryValueExW gives it; "<none>" when it is missing.
-std::wstring RegStringW(HKEY root, const std::wstring& path, const std::wstring& name) {
+devudo::WideString RegStringW(HKEY root, const devudo::WideString& path, const devudo::WideString& name) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return L"<none>";
     wchar_t buffer[1024] = {};
@@ -95,12 +95,12 @@ std::wstring RegStringW(HKEY root, const std::wstring& path, const std::wstring&
     const LONG read =
         RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
     RegCloseKey(key);
-    return read == ERROR_SUCCESS && type == REG_SZ ? std::wstring(buffer) : L"<none>";
+    return read == ERROR_SUCCESS && type == REG_SZ ? devudo::WideString(buffer) : L"<none>";
 }
 
 // Runs a wide command line without a window; what it wrote to its streams,
 // and its exit code (255 when it could not start).
-std::string RunW(std::wstring commandLine, DWORD& exitCode) {
+std::string RunW(devudo::WideString commandLine, DWORD& exitCode) {
     exitCode = 255;
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -136,11 +136,11 @@ std::string RunW(std::wstring commandLine, DWORD& exitCode) {
     return output;
 }
 
-std::wstring QuotedW(const std::wstring& path) { return L"\"" + path + L"\""; }
+devudo::WideString QuotedW(const devudo::WideString& path) { return L"\"" + path + L"\""; }
 
 // What an installation of this package leaves outside its folder, by name.
 struct Leftovers {
-    std::wstring softwareKey, registrationKey, desktopLink, startFolder;
+    devudo::WideString softwareKey, registrationKey, desktopLink, startFolder;
     void Remove() const {
         RegDeleteTreeW(HKEY_CURRENT_USER, softwareKey.c_str());
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, registrationKey.c_str());
@@ -151,12 +151,12 @@ struct Leftovers {
 
 TEST(ForeignLetters, InstallsAndRemovesEveryPolishLetter) {
     const std::string word = UniqueWord("DevudoLitery");
-    const std::wstring wideWord = Widen(word);
+    const devudo::WideString wideWord = Widen(word);
     ScratchDir base;
     const std::string chosen = base.Path() + "Programy";
-    const std::wstring folder = Widen(chosen) + L"\\" + wideWord + L"\\Źródło " + kWideLetters + L"\\";
-    const std::wstring desktop = SpecialFolderW(CSIDL_DESKTOP);
-    const std::wstring programs = SpecialFolderW(CSIDL_PROGRAMS);
+    const devudo::WideString folder = Widen(chosen) + L"\\" + wideWord + L"\\Źródło " + kWideLetters + L"\\";
+    const devudo::WideString desktop = SpecialFolderW(CSIDL_DESKTOP);
+    const devudo::WideString programs = SpecialFolderW(CSIDL_PROGRAMS);
     ASSERT_FALSE(desktop.empty());
     ASSERT_FALSE(programs.empty());
 
@@ -168,15 +168,15 @@ TEST(ForeignLetters, InstallsAndRemovesEveryPolishLetter) {
                      PackageFile("plik " + kLetters + ".txt", 1, "Czytaj mnie")};
     package.RegistryText = "HKEY_CURRENT_USER\\Software\\" + word + "\\Łódź " + kLetters + "=Wartość " + kLetters +
                            "=<root>plik " + kLetters + ".txt\r\n";
-    const std::wstring title = L"Zażółć " + kWideLetters + L" " + wideWord;
-    const std::wstring valueKey = L"Software\\" + wideWord + L"\\Łódź " + kWideLetters;
-    const std::wstring valueName = L"Wartość " + kWideLetters;
-    const std::wstring textFile = folder + L"plik " + kWideLetters + L".txt";
+    const devudo::WideString title = L"Zażółć " + kWideLetters + L" " + wideWord;
+    const devudo::WideString valueKey = L"Software\\" + wideWord + L"\\Łódź " + kWideLetters;
+    const devudo::WideString valueName = L"Wartość " + kWideLetters;
+    const devudo::WideString textFile = folder + L"plik " + kWideLetters + L".txt";
     const Leftovers leftovers{L"Software\\" + wideWord, Widen(kUninstallListKey) + title,
                               desktop + L"Skrót " + kWideLetters + L" " + wideWord + L".lnk", programs + wideWord};
     struct Cleanup {
         const Leftovers& leftovers;
-        std::wstring chosen;
+        devudo::WideString chosen;
         ~Cleanup() {
             leftovers.Remove();
             RemoveTreeW(chosen);
@@ -197,16 +197,16 @@ TEST(ForeignLetters, InstallsAndRemovesEveryPolishLetter) {
     EXPECT_EQ(RegStringW(HKEY_LOCAL_MACHINE, leftovers.registrationKey, L"InstallLocation"),
               folder.substr(0, folder.size() - 1));
     EXPECT_TRUE(IsFileW(leftovers.desktopLink));
-    const std::wstring startFolder = programs + wideWord + L"\\Źródło " + kWideLetters + L"\\";
+    const devudo::WideString startFolder = programs + wideWord + L"\\Źródło " + kWideLetters + L"\\";
     EXPECT_TRUE(IsFileW(startFolder + L"plik " + kWideLetters + L".lnk"));
 
     // A file the user put into the product's folder under a name the program
     // cannot even name is not in the record: it stays, and so does its folder.
-    const std::wstring usersFile = folder + kCyrillicName + L".txt";
+    const devudo::WideString usersFile = folder + kCyrillicName + L".txt";
     WriteFileW(usersFile, "moje");
     log = RunW(QuotedW(folder + L"deinst.exe") + L" /S", code);
     EXPECT_EQ(code, 0u) << log;
-    EXPECT_EQ(NamesInW(folder), std::vector<std::wstring>{kCyrillicName + L".txt"});
+    EXPECT_EQ(NamesInW(folder), std::vector<devudo::WideString>{kCyrillicName + L".txt"});
     EXPECT_EQ(ReadFileW(usersFile), "moje");
     EXPECT_FALSE(ExistsW(leftovers.desktopLink));
     EXPECT_FALSE(ExistsW(programs + wideWord));
@@ -216,7 +216,7 @@ TEST(ForeignLetters, InstallsAndRemovesEveryPolishLetter) {
 
 // Nothing of the package anywhere: the folder, its registry key, its
 // registration, its links.
-void ExpectNothingWritten(const std::wstring& folder, const Leftovers& leftovers) {
+void ExpectNothingWritten(const devudo::WideString& folder, const Leftovers& leftovers) {
     EXPECT_FALSE(ExistsW(folder));
     EXPECT_FALSE(KeyExistsW(HKEY_CURRENT_USER, leftovers.softwareKey));
     EXPECT_FALSE(KeyExistsW(HKEY_LOCAL_MACHINE, leftovers.registrationKey));
@@ -248,7 +248,7 @@ protected:
     ScratchDir base;
     std::string word, installer;
     TInstallerPackage package;
-    std::wstring folder;
+    devudo::WideString folder;
     Leftovers leftovers;
 };
 

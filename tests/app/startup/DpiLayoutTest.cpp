@@ -131,7 +131,7 @@ SIZE TextSize(const std::string& text, int fontHeight) {
     HGDIOBJ old = SelectObject(dc, font);
     RECT r{0, 0, 0, 0};
     // As shown: in UTF-16.
-    const std::wstring wide = Widen(text);
+    const devudo::WideString wide = Widen(text);
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);

@@ -50,7 +50,7 @@ BOOL WINAPI StartLikeElevated(SHELLEXECUTEINFOW* info) {
         SetLastError(gRefusal);
         return FALSE;
     }
-    std::wstring line = L"\"" + std::wstring(info->lpFile) + L"\" " + info->lpParameters;
+    devudo::WideString line = L"\"" + devudo::WideString(info->lpFile) + L"\" " + info->lpParameters;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // all three null

@@ -18,7 +18,7 @@ namespace {
 
 // Runs a wide command line with the standard streams into one pipe; what it
 // printed, as bytes.
-std::string RunWideCaptured(std::wstring commandLine, DWORD& exitCode) {
+std::string RunWideCaptured(devudo::WideString commandLine, DWORD& exitCode) {
     exitCode = 255;
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -54,7 +54,7 @@ std::string RunWideCaptured(std::wstring commandLine, DWORD& exitCode) {
     return output;
 }
 
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+devudo::WideString Quoted(const devudo::WideString& text) { return L"\"" + text + L"\""; }
 
 struct ArgumentCase {
     const wchar_t* arguments;
@@ -95,7 +95,7 @@ TEST(ForeignNamesStart, WithAWindowTheRefusalIsTheErrorBoxAndNoWizardOpens) {
     package.Files.push_back(PackageFile("app.txt", 0, "zawartość"));
     const std::string installer = scratch / "setup.exe";
     MakeProgramCopy(installer, InstallerPackageBytes(package));
-    std::wstring commandLine = Quoted(Widen(installer)) + L" /D=C:\\Иван";
+    devudo::WideString commandLine = Quoted(Widen(installer)) + L" /D=C:\\Иван";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
@@ -118,9 +118,9 @@ TEST(ForeignNamesStart, WithAWindowTheRefusalIsTheErrorBoxAndNoWizardOpens) {
 
 TEST(ForeignNamesStart, AProgramInAFolderWithoutAWindows1250FormKnowsItselfByItsShortName) {
     ScratchDir scratch;
-    const std::wstring folder = Widen(scratch.Path()) + L"Загрузки";
+    const devudo::WideString folder = Widen(scratch.Path()) + L"Загрузки";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    const std::wstring program = folder + L"\\devudo.exe";
+    const devudo::WideString program = folder + L"\\devudo.exe";
     ASSERT_TRUE(CopyFileW(Widen(ProgramPath()).c_str(), program.c_str(), FALSE));
 
     // A bare program has no package for /S: it names the file it looked in.

@@ -113,7 +113,7 @@ BOOL CALLBACK FindToolTips(HWND window, LPARAM param) {
 // Read as UTF-16, so that a code page on the way would show.
 TEST(PageFrame, TitleAndHintsShowEveryPolishLetter) {
     const std::string polish = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
-    const std::wstring shown = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+    const devudo::WideString shown = L"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
     FrameHost host;
     host.frame->SetBannerTitle(polish);
     wchar_t title[64] = {};
@@ -133,7 +133,7 @@ TEST(PageFrame, TitleAndHintsShowEveryPolishLetter) {
     tool.uId = reinterpret_cast<UINT_PTR>(button);
     tool.lpszText = hint;
     SendMessageW(toolTips.second, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_EQ(std::wstring(hint), shown);
+    EXPECT_EQ(devudo::WideString(hint), shown);
 }
 
 TEST(InstallerPagesOnAFrame, LicenceAndConfigurationPagesLeadToEachOther) {
