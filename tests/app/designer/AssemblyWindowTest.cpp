@@ -19,13 +19,14 @@
 #include "container/Payload.h"
 #include "support/DesignerTestSupport.h"
 #include "support/WinTestSupport.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 namespace {
 
 void AddEntry(DesignerWindow& designer, const std::string& path, bool marked) {
     HWND list = designer.Control(IDC_LBFILES);
-    LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    LRESULT i = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(path).c_str()));
     SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), marked ? 1 : 0);
 }
 

@@ -18,6 +18,7 @@
 #include "common/TextUtils.h"
 #include "dialogs/MessageForm.h"
 #include "support/DesignerTestSupport.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 namespace {
@@ -30,7 +31,7 @@ void FillWindow(DesignerWindow& designer, const TDefinition& d) {
     HWND list = designer.Control(IDC_LBFILES);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (const TFileEntry& f : d.Files) {
-        LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.Path.c_str()));
+        LRESULT i = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(f.Path).c_str()));
         SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), f.Marked ? 1 : 0);
     }
     SetText(designer, IDC_EMASTERROOT, d.MasterRoot);

@@ -13,6 +13,7 @@
 #include "common/Blob.h"
 #include "dialogs/MessageForm.h"
 #include "support/DesignerTestSupport.h"
+#include "shell/WideText.h"
 
 namespace devudo::test {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 const char* const kPageNames[] = {"Start", "Licencja", "Pliki", "Rejestr", "Komendy", "Koniec"};
 
 void TypeChars(HWND control, const std::string& text) {
-    for (char c : text) SendMessageA(control, WM_CHAR, static_cast<unsigned char>(c), 0);
+    for (wchar_t c : Widen(text)) SendMessageW(control, WM_CHAR, c, 0);
 }
 
 void PressKey(HWND control, WORD key) {
@@ -91,12 +92,12 @@ std::map<HWND, std::string> ToolTipTexts(HWND form) {
     if (tips == nullptr) return texts;
     LRESULT count = SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        char text[256] = {};
-        TOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        wchar_t text[256] = {};
+        TOOLINFOW tool = {};
+        tool.cbSize = TTTOOLINFOW_V1_SIZE;
         tool.lpszText = text;
-        if (SendMessageA(tips, TTM_ENUMTOOLSA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool)))
-            texts[reinterpret_cast<HWND>(tool.uId)] = text;
+        if (SendMessageW(tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool)))
+            texts[reinterpret_cast<HWND>(tool.uId)] = Narrow(text);
     }
     return texts;
 }
