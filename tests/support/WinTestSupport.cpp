@@ -103,6 +103,10 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM param) {
 }  // namespace
 
 std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds) {
+    return RunCaptured(Widen(commandLine), exitCode, milliseconds);
+}
+
+std::string RunCaptured(devudo::WideString commandLine, DWORD& exitCode, DWORD milliseconds) {
     exitCode = 255;
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -114,9 +118,8 @@ std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD m
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    devudo::WideString buffer = Widen(commandLine);
     PROCESS_INFORMATION info = {};
-    BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+    BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                   &startup, &info);
     CloseHandle(writeEnd);
     std::string output;

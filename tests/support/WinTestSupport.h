@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/WideText.h"
+
 namespace devudo::test {
 
 // Paths handed over by the build are host paths; under Wine they are on drive Z:.
@@ -38,6 +40,8 @@ private:
 // output and error streams; exitCode gets its exit code (255 when it could not
 // start, STILL_ACTIVE when it did not end within the time).
 std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
+// The same for a command line given in UTF-16 (names Windows-1250 has no form for).
+std::string RunCaptured(devudo::WideString commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
 
 // A visible top-level window of the process with the class name that passes
 // the test (any such window without one); nullptr when there is none.

@@ -98,44 +98,6 @@ devudo::WideString RegStringW(HKEY root, const devudo::WideString& path, const d
     return read == ERROR_SUCCESS && type == REG_SZ ? devudo::WideString(buffer) : L"<none>";
 }
 
-// Runs a wide command line without a window; what it wrote to its streams,
-// and its exit code (255 when it could not start).
-std::string RunW(devudo::WideString commandLine, DWORD& exitCode) {
-    exitCode = 255;
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::string();
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION info = {};
-    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &info);
-    CloseHandle(writeEnd);
-    std::string output;
-    if (started) {
-        char chunk[4096];
-        auto drain = [&] {
-            DWORD available = 0, got = 0;
-            while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
-                   ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-                output.append(chunk, got);
-        };
-        const DWORD start = GetTickCount();
-        while (WaitForSingleObject(info.hProcess, 10) == WAIT_TIMEOUT && GetTickCount() - start < 60000) drain();
-        drain();
-        GetExitCodeProcess(info.hProcess, &exitCode);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-    CloseHandle(readEnd);
-    return output;
-}
-
 devudo::WideString QuotedW(const devudo::WideString& path) { return L"\"" + path + L"\""; }
 
 // What an installation of this package leaves outside its folder, by name.
@@ -186,7 +148,7 @@ TEST(ForeignLetters, InstallsAndRemovesEveryPolishLetter) {
     const std::string installer = base.Path() + "inst " + word + ".exe";
     MakeProgramCopy(installer, InstallerPackageBytes(package));
     DWORD code = 0;
-    std::string log = RunW(QuotedW(Widen(installer)) + L" /S /D=" + Widen(chosen), code);
+    std::string log = RunCaptured(QuotedW(Widen(installer)) + L" /S /D=" + Widen(chosen), code);
     ASSERT_EQ(code, 0u) << log;
 
     EXPECT_EQ(ReadFileW(folder + L"program " + kWideLetters + L".exe"), "MZ program");
@@ -204,7 +166,7 @@ TEST(ForeignLetters, InstallsAndRemovesEveryPolishLetter) {
     // cannot even name is not in the record: it stays, and so does its folder.
     const devudo::WideString usersFile = folder + kCyrillicName + L".txt";
     WriteFileW(usersFile, "moje");
-    log = RunW(QuotedW(folder + L"deinst.exe") + L" /S", code);
+    log = RunCaptured(QuotedW(folder + L"deinst.exe") + L" /S", code);
     EXPECT_EQ(code, 0u) << log;
     EXPECT_EQ(NamesInW(folder), std::vector<devudo::WideString>{kCyrillicName + L".txt"});
     EXPECT_EQ(ReadFileW(usersFile), "moje");
@@ -270,7 +232,7 @@ TEST_F(ForeignFolder, TypedInTheWizardIsRefusedOnItsPage) {
 
 TEST_F(ForeignFolder, GivenToASilentInstallIsRefused) {
     DWORD code = 0;
-    const std::string log = RunW(QuotedW(Widen(installer)) + L" /S /D=" + folder, code);
+    const std::string log = RunCaptured(QuotedW(Widen(installer)) + L" /S /D=" + folder, code);
     // Refused by the installation (1) or already as a command line the
     // program cannot read (2); either way with a reason on the error stream.
     EXPECT_TRUE(code == 1 || code == 2) << code << "\n" << log;

@@ -16,44 +16,6 @@
 namespace devudo::test {
 namespace {
 
-// Runs a wide command line with the standard streams into one pipe; what it
-// printed, as bytes.
-std::string RunWideCaptured(devudo::WideString commandLine, DWORD& exitCode) {
-    exitCode = 255;
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::string();
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION info = {};
-    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &info);
-    CloseHandle(writeEnd);
-    std::string output;
-    if (started) {
-        char chunk[4096];
-        auto drain = [&] {
-            DWORD available = 0, got = 0;
-            while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
-                   ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-                output.append(chunk, got);
-        };
-        const DWORD start = GetTickCount();
-        while (WaitForSingleObject(info.hProcess, 10) == WAIT_TIMEOUT && GetTickCount() - start < 60000) drain();
-        drain();
-        GetExitCodeProcess(info.hProcess, &exitCode);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-    CloseHandle(readEnd);
-    return output;
-}
-
 devudo::WideString Quoted(const devudo::WideString& text) { return L"\"" + text + L"\""; }
 
 struct ArgumentCase {
@@ -80,7 +42,7 @@ TEST(ForeignNamesStart, AnArgumentWithoutAWindows1250FormEndsTheStartAsBadUsageN
     for (const ArgumentCase& c : cases) {
         DWORD exitCode = 0;
         const std::string printed =
-            RunWideCaptured(Quoted(Widen(installer)) + L" " + c.arguments, exitCode);
+            RunCaptured(Quoted(Widen(installer)) + L" " + c.arguments, exitCode);
         EXPECT_EQ(exitCode, c.exitCode) << printed;
         EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
         const DWORD installed = GetFileAttributesW(L"C:\\Иван");
@@ -125,7 +87,7 @@ TEST(ForeignNamesStart, AProgramInAFolderWithoutAWindows1250FormKnowsItselfByIts
 
     // A bare program has no package for /S: it names the file it looked in.
     DWORD exitCode = 0;
-    const std::string printed = RunWideCaptured(Quoted(program) + L" /S", exitCode);
+    const std::string printed = RunCaptured(Quoted(program) + L" /S", exitCode);
     DeleteFileW(program.c_str());
     RemoveDirectoryW(folder.c_str());
     EXPECT_EQ(exitCode, 2u) << printed;
