@@ -108,6 +108,15 @@ ensure_started() {
         log "copying $template to $WINEPREFIX"
         rm -rf "$WINEPREFIX"
         cp -a --reflink=auto "$template" "$WINEPREFIX"
+        # The user's folders (Desktop, Documents ...) are links into the
+        # state's home: as copied they lead into the template's, and two Wines
+        # would share one desktop, each test removing the other's links.
+        local link template_home
+        template_home="$(cd "$DEVUDO_WINE_TEMPLATE" && pwd)/home"
+        for link in "$WINEPREFIX"/drive_c/users/*/*; do
+            [ -L "$link" ] || continue
+            case "$(readlink "$link")" in "$template_home" | "$template_home"/*) ln -sfn "$HOME" "$link" ;; esac
+        done
     fi
     if [ ! -f "$WINEPREFIX/.devudo-ready" ]; then
         log "creating $WINEPREFIX"
