@@ -110,7 +110,7 @@ int Relaunch(const std::string& program, const std::string& arguments) {
 }
 
 // The elevated copy gets the arguments as they were typed (the folder with
-// its two blanks), besides the channel and the caller's folder, and its exit
+// its two blanks, Polish letters at any code page), besides the channel and the caller's folder, and its exit
 // code becomes this process's; what it says reaches this process's streams.
 TEST_F(Elevation, InstallerStartsItselfAgainWithTheSameArgumentsAndHandsOnTheExitCode) {
     const std::string word = UniqueWord("DevudoAdmin");
@@ -134,6 +134,7 @@ TEST_F(Elevation, InstallerStartsItselfAgainWithTheSameArgumentsAndHandsOnTheExi
     } cases[] = {
         {"/S /D=" + base.Path() + "Moje  Programy", 0, base.Path() + "Moje  Programy\\app.txt", ""},
         {"/S \"/D=" + base.Path() + "Inny folder\"", 0, base.Path() + "Inny folder\\app.txt", ""},
+        {"/S \"/D=" + base.Path() + "Zażółć gęślą\"", 0, base.Path() + "Zażółć gęślą\\app.txt", ""},
         {"/S /X", 2, "", "Nieznany parametr: /X\r\n"},  // bad usage, told by the elevated copy
     };
     for (const Case& c : cases) {

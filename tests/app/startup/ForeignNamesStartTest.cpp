@@ -18,6 +18,16 @@ namespace {
 
 devudo::WideString Quoted(const devudo::WideString& text) { return L"\"" + text + L"\""; }
 
+// An installer of one small file, in the scratch folder.
+std::string MakeInstaller(ScratchDir& scratch) {
+    TInstallerPackage package;
+    package.Title = UniqueWord("Obce");
+    package.Files.push_back(PackageFile("app.txt", 0, "zawartość"));
+    const std::string installer = scratch / "setup.exe";
+    MakeProgramCopy(installer, InstallerPackageBytes(package));
+    return installer;
+}
+
 struct ArgumentCase {
     const wchar_t* arguments;
     DWORD exitCode;
@@ -26,11 +36,7 @@ struct ArgumentCase {
 
 TEST(ForeignNamesStart, AnArgumentWithoutAWindows1250FormEndsTheStartAsBadUsageNamingIt) {
     ScratchDir scratch;
-    TInstallerPackage package;
-    package.Title = UniqueWord("Obce");
-    package.Files.push_back(PackageFile("app.txt", 0, "zawartość"));
-    const std::string installer = scratch / "setup.exe";
-    MakeProgramCopy(installer, InstallerPackageBytes(package));
+    const std::string installer = MakeInstaller(scratch);
     const ArgumentCase cases[] = {
         // Refused before the package is looked at, and before any elevation.
         {L"/S /D=C:\\Иван\\Produkt", 2, "„/D=C:\\????\\Produkt”"},
@@ -52,11 +58,7 @@ TEST(ForeignNamesStart, AnArgumentWithoutAWindows1250FormEndsTheStartAsBadUsageN
 
 TEST(ForeignNamesStart, WithAWindowTheRefusalIsTheErrorBoxAndNoWizardOpens) {
     ScratchDir scratch;
-    TInstallerPackage package;
-    package.Title = UniqueWord("Obce");
-    package.Files.push_back(PackageFile("app.txt", 0, "zawartość"));
-    const std::string installer = scratch / "setup.exe";
-    MakeProgramCopy(installer, InstallerPackageBytes(package));
+    const std::string installer = MakeInstaller(scratch);
     devudo::WideString commandLine = Quoted(Widen(installer)) + L" /D=C:\\Иван";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
