@@ -199,6 +199,7 @@ std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader) {
     fields.TakeKind();
     std::string title;
     std::string masterRoot;
+    TPackagePathSet paths;
     while (!fields.AtEnd()) {
         switch (fields.Field()) {
             case TInstallerField::Title: title = fields.TakeText(); break;
@@ -211,7 +212,13 @@ std::vector<TBlobSpan> ListInstallerBlobs(PackageReader& reader) {
             case TInstallerField::FileCount: fields.TakeInt32(); break;
             case TInstallerField::FileName: {
                 const int32_t index = fields.FileIndex();
-                CheckPackageFileName(index, fields.TakeFileHead().Name);
+                const std::string name = fields.TakeFileHead().Name;
+                CheckPackageFileName(index, name);
+                // The later of two such files would overwrite the earlier or find no folder to go into.
+                const int64_t clash = paths.Add(name, index);
+                if (clash >= 0)
+                    throw EPackageError("Pliki " + std::to_string(clash) + " i " + std::to_string(index) +
+                                        " pakietu zajmują w folderze instalacji to samo miejsce: „" + name + "”");
                 break;
             }
             default: spans.push_back(NextBlob(fields));

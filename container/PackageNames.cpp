@@ -1,5 +1,6 @@
 #include "container/PackageNames.h"
 
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "container/Package.h"
 
@@ -67,6 +68,38 @@ std::string NameFault(const std::string& name) {
 
 bool IsBareFileName(const std::string& name) { return NameFault(name).empty(); }
 
+std::string PackagePathFault(const std::string& path) {
+    size_t from = 0;
+    while (true) {
+        const size_t slash = path.find('\\', from);
+        const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        std::string fault = NameFault(part);
+        if (fault.empty() && part.size() > kMaxNamePartLength)
+            fault = "nazwa ma więcej niż " + std::to_string(kMaxNamePartLength) + " znaków";
+        if (!fault.empty()) return part == path ? fault : "część „" + part + "”: " + fault;
+        if (slash == std::string::npos) return std::string();
+        from = slash + 1;
+    }
+}
+
+int64_t TPackagePathSet::Add(const std::string& path, int64_t place) {
+    const std::string upper = AnsiUpperCase(path);
+    // The same file, or a file where a folder of an earlier path stands.
+    for (const auto* taken : {&files_, &folders_}) {
+        const auto found = taken->find(upper);
+        if (found != taken->end()) return found->second;
+    }
+    // A folder this path needs where an earlier file stands.
+    for (size_t slash = upper.find('\\'); slash != std::string::npos; slash = upper.find('\\', slash + 1)) {
+        const auto file = files_.find(upper.substr(0, slash));
+        if (file != files_.end()) return file->second;
+    }
+    files_.emplace(upper, place);
+    for (size_t slash = upper.find('\\'); slash != std::string::npos; slash = upper.find('\\', slash + 1))
+        folders_.emplace(upper.substr(0, slash), place);
+    return -1;
+}
+
 bool IsRelativeFolderChain(const std::string& chain) { return FolderChainFault(chain).empty(); }
 
 bool IsRegistrationTitle(const std::string& title) {
@@ -93,7 +126,7 @@ void CheckInstallerNames(const std::string& title, const std::string& masterRoot
 }
 
 void CheckPackageFileName(int32_t index, const std::string& name) {
-    const std::string fault = NameFault(name);
+    const std::string fault = PackagePathFault(name);
     if (fault.empty()) return;
     throw EPackageError("Niedozwolona nazwa pliku w pakiecie (plik " + std::to_string(index) + "): „" + name +
                         "”: " + fault);

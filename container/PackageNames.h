@@ -7,6 +7,7 @@
 // anything is written, by the whole-package check and by the installation
 // run before its first write.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace devudo {
@@ -21,6 +22,30 @@ std::string NameFault(const std::string& name);
 
 // A package file's name: a name by NameFault's rule.
 bool IsBareFileName(const std::string& name);
+
+// The longest name Windows takes for one file or folder.
+constexpr size_t kMaxNamePartLength = 255;
+
+// Why the text cannot name a file below the installation folder, "" when it
+// can: a file name, or folder names and a file name separated by single
+// backslashes, each a name by NameFault's rule of at most kMaxNamePartLength
+// characters. So no drive, no leading or trailing backslash, no slash and no
+// "." or ".." step: the file stays inside the folder it is written into.
+std::string PackagePathFault(const std::string& path);
+
+// The package's file paths as Windows sees them: two that differ only in
+// letter case are one file, and a file cannot stand where another path needs
+// a folder ("doc" beside "doc\a.txt"). Add returns the place of the path
+// already taken that clashes with the new one (as given to Add), or -1.
+class TPackagePathSet {
+public:
+    int64_t Add(const std::string& path, int64_t place);
+
+private:
+    // Capitals by the code page's rules: the file paths and the folders they need.
+    std::map<std::string, int64_t> files_;
+    std::map<std::string, int64_t> folders_;
+};
 
 // A chain of folder names separated by backslashes (one trailing backslash
 // allowed, empty allowed), each a name by NameFault's rule: no drive, no
@@ -37,7 +62,7 @@ constexpr size_t kMaxRegistryKeyNameLength = 255;
 void CheckInstallerNames(const std::string& title, const std::string& masterRoot, const std::string& shortcutName);
 
 // Throws EPackageError naming the package's file (its place from 1), its name
-// and why the name is refused, when it is no name by NameFault's rule.
+// and why the name is refused, when it is no path by PackagePathFault's rule.
 void CheckPackageFileName(int32_t index, const std::string& name);
 
 // The text with every character Windows forbids in a file name replaced by

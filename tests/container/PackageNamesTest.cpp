@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/Errors.h"
 #include "container/Package.h"
 
@@ -73,6 +76,63 @@ TEST(PackageNames, ARefusedPackageFileIsNamedWithItsPlaceAndTheReason) {
         const std::string text = error.what();
         EXPECT_NE(text.find("(plik 3): „nul.txt”"), std::string::npos) << text;
         EXPECT_NE(text.find(NameFault("nul.txt")), std::string::npos) << text;
+    }
+}
+
+TEST(PackageNames, APackageFileMayLieInFoldersBelowTheInstallationFolder) {
+    const std::string longest(kMaxNamePartLength, 'x');
+    for (const std::string& good : {std::string("app.exe"), std::string("plugins\\a.dll"),
+                                   std::string("doc\\pl\\Żółw.txt"), longest + "\\" + longest,
+                                   std::string("a..b\\.c")}) {
+        SCOPED_TRACE(good);
+        EXPECT_EQ(PackagePathFault(good), "");
+        EXPECT_NO_THROW(CheckPackageFileName(1, good));
+    }
+    struct Bad {
+        std::string path;
+        const char* why;
+    };
+    const Bad bads[] = {
+        {"", "pusta"},           {"\\x", "pusta"},          {"sub\\", "pusta"},
+        {"sub\\\\x", "pusta"},     {"sub\\..\\x", "„..”"},    {".\\x", "„.”"},
+        {"C:x", "znak"},         {"C:\\x", "znak"},         {"sub//x", "znak"},
+        {"sub/x", "znak"},       {"a.txt.", "kropką"},     {"a.txt ", "spacją"},
+        {"sub.\\x", "kropką"},   {"sub\\nul", "urządzenia"}, {"lpt1.log\\x", "urządzenia"},
+        {"d\\" + std::string(kMaxNamePartLength + 1, 'x'), "255"},
+    };
+    for (const Bad& bad : bads) {
+        SCOPED_TRACE(bad.path);
+        const std::string fault = PackagePathFault(bad.path);
+        EXPECT_NE(fault.find(bad.why), std::string::npos) << fault;
+        EXPECT_THROW(CheckPackageFileName(2, bad.path), EPackageError);
+    }
+    // Every device name, as a file and as a folder.
+    for (const std::string device : {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"}) {
+        EXPECT_NE(PackagePathFault(device), "") << device;
+        EXPECT_NE(PackagePathFault("sub\\" + device + ".txt"), "") << device;
+        EXPECT_NE(PackagePathFault(device + "\\x"), "") << device;
+    }
+}
+
+TEST(PackageNames, PathsWindowsWouldTakeForOneFileOrForAFolderClash) {
+    struct Case {
+        std::vector<std::string> paths;
+        int64_t clashOfLast;  // the place Add reports for the last path
+    };
+    const Case cases[] = {
+        {{"a.txt", "doc\\a.txt", "doc\\b\\c.txt", "doc\\b\\d.txt"}, -1},
+        {{"Readme.txt", "README.TXT"}, 0},
+        {{"doc\\Żółw.txt", "DOC\\ŻÓŁW.TXT"}, 0},
+        {{"doc", "x", "doc\\a.txt"}, 0},
+        {{"doc\\b\\a.txt", "x", "Doc\\B"}, 0},
+        {{"doc\\a.txt", "doc"}, 0},
+        {{"a", "ab\\c"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paths.back());
+        TPackagePathSet set;
+        for (size_t i = 0; i + 1 < c.paths.size(); ++i) ASSERT_EQ(set.Add(c.paths[i], int64_t(i)), -1);
+        EXPECT_EQ(set.Add(c.paths.back(), 99), c.clashOfLast);
     }
 }
 
