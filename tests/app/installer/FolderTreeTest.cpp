@@ -89,7 +89,7 @@ TEST_F(FolderTree, ANameWindowsWouldTakeOtherwiseIsRefusedBeforeAnythingIsWritte
     struct Case {
         std::string what;
         Strings names;          // the last is refused
-        std::string mentioned;  // by the refusal; "" for the last name in quotes
+        std::string mentioned = {};  // by the refusal; "" for the last name in quotes
     };
     std::vector<Case> cases = {
         {"trailing dot", {"a.txt."}},
