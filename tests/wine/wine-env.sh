@@ -108,16 +108,18 @@ ensure_started() {
         log "copying $template to $WINEPREFIX"
         rm -rf "$WINEPREFIX"
         cp -a --reflink=auto "$template" "$WINEPREFIX"
-        # The user's folders (Desktop, Documents ...) are links into the
-        # state's home: as copied they lead into the template's, and two Wines
-        # would share one desktop, each test removing the other's links.
-        local link template_home
-        template_home="$(cd "$DEVUDO_WINE_TEMPLATE" && pwd)/home"
-        for link in "$WINEPREFIX"/drive_c/users/*/*; do
-            [ -L "$link" ] || continue
-            case "$(readlink "$link")" in "$template_home" | "$template_home"/*) ln -sfn "$HOME" "$link" ;; esac
-        done
     fi
+    # The user's folders (Desktop, Documents ...) are links into the state's
+    # home: in a copy they lead into the template's, and two Wines would share
+    # one desktop, each test removing the other's links. Checked at every
+    # start, so that a copy made before this rule is mended too.
+    local link target
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+        [ -L "$link" ] || continue
+        target=$(readlink "$link")
+        [ "$target" != "$HOME" ] && [ "${target##*/}" = home ] && [ -d "${target%/home}/prefix-$WINEARCH" ] &&
+            ln -sfn "$HOME" "$link"
+    done
     if [ ! -f "$WINEPREFIX/.devudo-ready" ]; then
         log "creating $WINEPREFIX"
         timeout 300 $W "$WINELOADER" wineboot -i </dev/null >>"$state/env.log" 2>&1 || true
