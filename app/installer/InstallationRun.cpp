@@ -13,6 +13,7 @@
 #include "app/core/run/StepResultText.h"
 #include "container/PackageNames.h"
 #include "app/core/uninstaller/UninstallRecord.h"
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Stream.h"
@@ -42,13 +43,12 @@ std::string ReplacePlaceholders(const std::string& text, const std::string& inst
 
 // The values of the uninstaller's registration, as Register() writes them and
 // as the record lists them when they stand in the list of installed programs
-// itself (no title). DisplayIcon only when there is a first file to show.
-std::vector<std::string> RegistrationValueNames(bool withIcon) {
+// itself (no title).
+std::vector<std::string> RegistrationValueNames() {
     using namespace registration;
-    std::vector<std::string> names = {kDisplayName};
-    if (withIcon) names.push_back(kDisplayIcon);
-    for (const char* name : {kUninstallString, kQuietUninstallString, kInstallLocation, kEstimatedSize, kNoModify,
-                             kNoRepair, kInstallDate})
+    std::vector<std::string> names;
+    for (const char* name : {kDisplayName, kDisplayIcon, kUninstallString, kQuietUninstallString, kInstallLocation,
+                             kEstimatedSize, kNoModify, kNoRepair, kInstallDate})
         names.push_back(name);
     return names;
 }
@@ -185,6 +185,7 @@ private:
     void WriteUninstaller();
     void WriteUninstallerFile(const std::string& path);
     void Register();
+    std::string DisplayIconPath() const;
 
     // Appends "OK", pumps messages and tests for cancelling.
     bool StepDone();
@@ -404,7 +405,7 @@ void TInstallation::RecordRegistration() {
     // Without a title the registration key would be the system's list of
     // installed programs itself: only the values written there are the product's.
     const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string()));
-    for (const std::string& name : RegistrationValueNames(!firstFilePath_.empty()))
+    for (const std::string& name : RegistrationValueNames())
         record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, name));
 }
 
@@ -511,12 +512,19 @@ void TInstallation::WriteUninstallerFile(const std::string& path) {
     installedBytes_ += FileSizeOf(path);
 }
 
+// An icon: the first file when it is a program, else the uninstaller, which
+// carries the program's icon (a text file would show as the list's icon).
+std::string TInstallation::DisplayIconPath() const {
+    if (AnsiSameText(ExtractFileExt(firstFilePath_), ".exe")) return firstFilePath_;
+    return installationFolder_ + kUninstallerFileName;
+}
+
 void TInstallation::Register() {
     ui_.LogStep("Rejestruję deinstalator .... ", true);
     TRegistry registry(HKEY_LOCAL_MACHINE);
     registry.OpenKey(RegistrationKeyPath(in_.Title), true);
     registry.WriteString(registration::kDisplayName, in_.Title);
-    if (!firstFilePath_.empty()) registry.WriteString(registration::kDisplayIcon, firstFilePath_);
+    registry.WriteString(registration::kDisplayIcon, DisplayIconPath());
     // Quoted: a path with blanks left bare could start C:\Program.exe instead.
     registry.WriteString(registration::kUninstallString, "\"" + installationFolder_ + kUninstallerFileName + "\"");
     // For package managers and scripts: the same uninstaller, without questions.

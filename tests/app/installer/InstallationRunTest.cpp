@@ -183,7 +183,8 @@ TEST_F(InstallationRun, EmptyMasterRootNoFilesAndBothOptionsOff) {
 
     const std::string key = kUninstallListKey + package_.Title;
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayName"), package_.Title);
-    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), std::nullopt);
+    // No program to show: the uninstaller carries the program's icon.
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), folder + "deinst.exe");
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"" + folder + "deinst.exe\"");
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "QuietUninstallString"), "\"" + folder + "deinst.exe\" /S");
 }
@@ -586,6 +587,22 @@ TEST_F(InstallationRun, KeysAndStartFoldersTheRunMadeGoAgainWithItsUninstall) {
     EXPECT_FALSE(IsFolder(programs + word_));
     EXPECT_FALSE(IsFolder(chosen_ + "\\" + word_));
     EXPECT_TRUE(IsFolder(chosen_));
+}
+
+TEST_F(InstallationRun, TheRegisteredIconIsTheFirstFileOnlyWhenItIsAProgram) {
+    const struct {
+        const char* first;
+        bool isIcon;
+    } cases[] = {{"zolw.txt", false}, {"Vostrel.EXE", true}, {"exe", false}, {"app.exe.txt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        package_.Files = {PackageFile(c.first, 0, "x"), PackageFile("b.exe", 0, "y")};
+        RecordingUi ui;
+        ASSERT_EQ(Run(ui), End::Completed);
+        const std::string folder = chosen_ + "\\";
+        EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title, "DisplayIcon"),
+                  folder + (c.isIcon ? c.first : "deinst.exe"));
+    }
 }
 
 TEST_F(InstallationRun, WithoutATitleOnlyTheRegistrationValuesAreRecorded) {
