@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace devudo {
 
@@ -67,6 +68,21 @@ struct TPathStatus {
     int64_t Size = 0;
 };
 bool PathStatus(const std::string& path, TPathStatus& status);
+
+// One entry of a folder. A symbolic link or junction is a Link whatever it
+// leads to, so that a walk through a tree never leaves it or loops.
+struct TFolderItem {
+    enum class TKind { File, Folder, Link, Other };
+    std::string Name;
+    TKind Kind = TKind::Other;
+};
+// The entries of folder, "." and ".." left out, in no set order. Raises
+// EInOutError naming the folder when it cannot be read, and
+// EUnrepresentableText naming an entry's path that has no Windows-1250 form.
+std::vector<TFolderItem> ListFolder(const std::string& folder);
+
+// name inside folder, with one separator of the system between them.
+std::string PathInFolder(const std::string& folder, const std::string& name);
 
 #ifndef _WIN32
 // Paths inside the program are Windows-1250 like every other text; a Linux

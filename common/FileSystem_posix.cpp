@@ -1,4 +1,5 @@
 // The file-system interface on POSIX (see common/FileSystem.h).
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "common/Errors.h"
@@ -96,5 +98,46 @@ bool PathStatus(const std::string& path, TPathStatus& status) {
 }
 
 std::string SystemErrorReason(int code) { return ErrnoReason(code); }
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+TFolderItem::TKind KindOf(const std::string& systemPath) {
+    struct stat st;
+    if (lstat(systemPath.c_str(), &st) != 0) return TFolderItem::TKind::Other;
+    if (S_ISLNK(st.st_mode)) return TFolderItem::TKind::Link;
+    if (S_ISDIR(st.st_mode)) return TFolderItem::TKind::Folder;
+    return S_ISREG(st.st_mode) ? TFolderItem::TKind::File : TFolderItem::TKind::Other;
+}
+
+}  // namespace
+
+std::vector<TFolderItem> ListFolder(const std::string& folder) {
+    const std::string systemFolder = SystemPath(folder);
+    std::unique_ptr<DIR, DirCloser> dir(opendir(systemFolder.c_str()));
+    if (!dir) {
+        const int code = errno;
+        const std::string reason = SystemErrorReason(code);
+        throw EInOutError("Nie można odczytać folderu \"" + folder + "\": " + reason, code, folder, reason);
+    }
+    const size_t prefixSize = PathInFolder(folder, "").size();
+    std::vector<TFolderItem> items;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string systemPath = PathInFolder(systemFolder, name);
+        // Converted as a whole path, so that a refusal names where the file is.
+        const std::string path = PathFromSystem(systemPath);
+        items.push_back({path.substr(prefixSize), KindOf(systemPath)});
+    }
+    return items;
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
 
 }  // namespace devudo

@@ -103,6 +103,47 @@ bool PathStatus(const std::string& path, TPathStatus& status) {
     return true;
 }
 
+std::vector<TFolderItem> ListFolder(const std::string& folder) {
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle find(FindFirstFileExW(Widen(PathInFolder(folder, "*")).c_str(), FindExInfoBasic, &data,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    std::vector<TFolderItem> items;
+    if (!find) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return items;  // a drive's empty root has no "." either
+        const std::string reason = SystemErrorReason(static_cast<int>(code));
+        throw EInOutError("Nie można odczytać folderu \"" + folder + "\": " + reason, static_cast<int>(code), folder,
+                          reason);
+    }
+    const std::string prefix = PathInFolder(folder, "");
+    const WideString widePrefix = Widen(prefix);
+    do {
+        const WideStringView name(data.cFileName);
+        if (name == L"." || name == L"..") continue;
+        // Converted as a whole path, so that a refusal names where the file is.
+        const std::string path = Narrow(widePrefix + WideString(name));
+        TFolderItem item{path.substr(prefix.size()), {}};
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            item.Kind = TFolderItem::TKind::Link;
+        else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            item.Kind = TFolderItem::TKind::Folder;
+        else
+            item.Kind = TFolderItem::TKind::File;
+        items.push_back(std::move(item));
+    } while (FindNextFileW(find.Get(), &data));
+    const DWORD code = GetLastError();
+    if (code != ERROR_NO_MORE_FILES) {
+        const std::string reason = SystemErrorReason(static_cast<int>(code));
+        throw EInOutError("Nie można odczytać folderu \"" + folder + "\": " + reason, static_cast<int>(code), folder,
+                          reason);
+    }
+    return items;
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() || IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+}
+
 std::string SystemErrorReason(int code) {
     const uint32_t windowsCode = static_cast<uint32_t>(code);
     std::string own = CommonWindowsErrorReason(windowsCode);

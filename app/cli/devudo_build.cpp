@@ -141,6 +141,10 @@ int Build(const std::vector<std::string>& args) {
             show(progress.Step(index, count, name));
         };
     }
+    request.Skipped = [&](const std::string& path) {
+        show(progress.Clear());
+        show(devudo::SkippedEntryLine(path) + "\n");
+    };
     auto start = std::chrono::steady_clock::now();
     try {
         devudo::TBuildSummary summary = devudo::BuildFromSet(request, LinuxResolver(drives));

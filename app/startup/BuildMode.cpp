@@ -60,6 +60,10 @@ bool RunBuildIfAsked(const std::string& exePath, const std::vector<std::string>&
             console.Write(progress.Step(index, count, name));
         };
     }
+    request.Skipped = [&](const std::string& path) {
+        console.Write(progress.Clear());
+        console.Line(SkippedEntryLine(path));
+    };
     DWORD start = GetTickCount();
     try {
         TBuildSummary summary = BuildFromSet(request, ResolveWindowsSetPath);

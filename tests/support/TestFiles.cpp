@@ -1,12 +1,11 @@
 #include "support/TestFiles.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #ifdef _WIN32
-#include <filesystem>
-
 #include "shell/WideText.h"
 #else
 #include "common/Windows1250.h"
@@ -31,6 +30,8 @@ std::string SystemName(const std::string& path) {
 #endif
 
 }  // namespace
+
+void MakeFolders(const std::string& path) { std::filesystem::create_directories(SystemName(path)); }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(SystemName(path), std::ios::binary);

@@ -28,6 +28,9 @@ private:
 // removed stays without a word.
 void RemoveTreeQuietly(const std::string& folder);
 
+// Makes the folder and every folder above it that is missing.
+void MakeFolders(const std::string& path);
+
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 

@@ -17,9 +17,10 @@ std::string Megabytes(int64_t bytes) {
 
 void TBuildTally::Watch(const TDefinition& definition, TAssemblyOptions& options) {
     file_ = 0;
-    fileCount_ = static_cast<int>(std::min<size_t>(definition.Files.size(), INT32_MAX));
+    const TPackedTotals totals = PackedTotals(definition.Files);
+    fileCount_ = totals.Files;
     bytes_ = 0;
-    byteCount_ = ListedFileBytes(definition);
+    byteCount_ = totals.Bytes;
     TAssemblyProgress progress = std::move(options.Progress);
     options.Progress = [this, progress](int index, int count, const std::string& name) {
         file_ = index;

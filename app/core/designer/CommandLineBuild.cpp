@@ -58,6 +58,10 @@ static std::string SecondsText(double seconds) {
     return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
 }
 
+std::string SkippedEntryLine(const std::string& path) {
+    return "Pominięto " + path + ": to dowiązanie, złącze lub urządzenie, a nie plik ani folder";
+}
+
 std::string BuildSummaryLine(const TBuildSummary& summary, double seconds) {
     const std::string time = SecondsText(seconds);
     return summary.OutputPath + ": plików " + std::to_string(summary.Files) + ", bajtów wejścia " +
@@ -78,17 +82,23 @@ TBuildSummary BuildFromSet(const TBuildRequest& request, const TSetPathResolver&
         RequireFile(definition.LicencePath, "Plik licencji");
         summary.BytesIn += SizeOf(definition.LicencePath);
     }
-    for (const TFileEntry& file : definition.Files) {
-        RequireFile(file.Path, "Plik");
-        summary.BytesIn += SizeOf(file.Path);
-    }
-    summary.Files = static_cast<int>(definition.Files.size());
+    // A listed folder is read by the build itself, once.
+    for (const TFileEntry& file : definition.Files)
+        if (!IsFolderEntry(file.Path)) RequireFile(file.Path, "Plik");
     RequireFile(request.ProgramPath, "Program");
     TAssemblyOptions options;
-    options.Progress = request.Progress;
+    // The summary tells what was packed: the files counted and read.
+    options.Progress = [&](int index, int count, const std::string& name) {
+        summary.Files = count;
+        if (request.Progress) request.Progress(index, count, name);
+    };
+    int64_t packedBytes = 0;
+    options.Bytes = [&packedBytes](int64_t read) { packedBytes = read; };
+    options.Skipped = request.Skipped;
     options.ProgramMayBePe32Plus = request.ProgramMayBePe32Plus;
     options.OtherInputs = SetMembers(request.SetPath);
     AssembleInstaller(definition, request.ProgramPath, summary.OutputPath, options);
+    summary.BytesIn += packedBytes;
     summary.BytesOut = SizeOf(summary.OutputPath);
     return summary;
 }

@@ -33,10 +33,13 @@ struct TBuildRequest {
     bool ProgramMayBePe32Plus = false;  // see InstallerProgramFault
     std::string SetFolder;    // the set's folder with its trailing separator
     TAssemblyProgress Progress;  // told of each file as it is compressed; may be empty
+    TSkippedEntry Skipped;       // told of each link or junction in a listed folder; may be empty
 };
 
 // Loads the set as the designer loads it and resolves the paths it names.
 TDefinition LoadSetForBuild(const TBuildRequest& request, const TSetPathResolver& resolve);
+// The builders' line for an entry of a listed folder that is not packed.
+std::string SkippedEntryLine(const std::string& path);
 // "<output>: plików N, bajtów wejścia N, bajtów wyjścia N, S s"
 std::string BuildSummaryLine(const TBuildSummary& summary, double seconds);
 

@@ -34,7 +34,7 @@ void PutOptionalFileBlob(TInstallerPackageWriter& package, const std::string& pa
 }
 
 // Files are counted in int32; a list that long cannot be packed.
-int32_t FileCount(const std::vector<TFileEntry>& files) {
+int32_t FileCount(const std::vector<TPackedFile>& files) {
     if (files.size() > static_cast<size_t>(INT32_MAX)) throw ESizeLimitError("Za dużo plików w definicji");
     return static_cast<int32_t>(files.size());
 }
@@ -62,34 +62,28 @@ void RequireOutputFolder(const std::string& outputPath) {
 
 }  // namespace
 
-void CheckStoredFileNames(const std::vector<TFileEntry>& files) {
-    // Windows sees names that differ only in letter case as one: the later
-    // file would replace the earlier one in the installation folder. Sorted,
-    // such names stand side by side, in list order (the index breaks ties).
-    std::vector<std::pair<std::string, size_t>> upper;
-    upper.reserve(files.size());
-    for (const TFileEntry& file : files) {
-        const std::string name = StoredFileName(file.Path);
-        const std::string fault = NameFault(name);
+void CheckStoredFileNames(const std::vector<TPackedFile>& files) {
+    TPackagePathSet paths;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TPackedFile& file = files[i];
+        const std::string fault = PackagePathFault(file.StoredName);
         if (!fault.empty())
-            throw EPackageError("Niedozwolona nazwa pliku: „" + name + "” (" + file.Path + "): " + fault);
-        upper.emplace_back(AnsiUpperCase(name), upper.size());
+            throw EPackageError("Niedozwolona nazwa pliku: „" + file.StoredName + "” (" + file.SourcePath + "): " + fault);
         // The uninstaller is written under its own name beside the files.
-        if (upper.back().first == "DEINST.EXE")
-            throw EPackageError("Nazwa pliku „" + name + "” (" + file.Path + ") należy do deinstalatora");
+        if (AnsiUpperCase(file.StoredName) == "DEINST.EXE")
+            throw EPackageError("Nazwa pliku „" + file.StoredName + "” (" + file.SourcePath + ") należy do deinstalatora");
+        // Windows sees names that differ only in letter case as one: the later
+        // file would replace the earlier one in the installation folder.
+        const int64_t clash = paths.Add(file.StoredName, static_cast<int64_t>(i));
+        if (clash < 0) continue;
+        const TPackedFile& earlier = files[static_cast<size_t>(clash)];
+        if (AnsiUpperCase(earlier.StoredName) == AnsiUpperCase(file.StoredName))
+            throw EPackageError("Dwa pliki z listy dostałyby w folderze instalacji tę samą nazwę: „" + earlier.SourcePath +
+                                "” i „" + file.SourcePath + "”");
+        throw EPackageError("Plik „" + earlier.SourcePath + "” (" + earlier.StoredName + ") i plik „" + file.SourcePath +
+                            "” (" + file.StoredName + ") nie zmieszczą się razem w folderze instalacji: plik stałby "
+                            "tam, gdzie ma być folder");
     }
-    std::sort(upper.begin(), upper.end());
-    for (size_t i = 1; i < upper.size(); ++i) {
-        if (upper[i - 1].first == upper[i].first) {
-            throw EPackageError("Dwa pliki z listy dostałyby w folderze instalacji tę samą nazwę: „" +
-                                files[upper[i - 1].second].Path + "” i „" + files[upper[i].second].Path + "”");
-        }
-    }
-}
-
-std::string StoredFileName(const std::string& path) {
-    std::string::size_type cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 std::string PackageRegistryText(const std::vector<TRegistryRow>& rows) {
@@ -99,14 +93,15 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows) {
     return JoinLinesCrLf(lines);
 }
 
-void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition, const TAssemblyProgress& progress,
+void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition,
+                            const std::vector<TPackedFile>& files, const TAssemblyProgress& progress,
                             const TAssemblyBytes& bytes) {
     TInstallerPackageWriter package(writer);
     int32_t count = 0;
     int64_t before = 0;  // bytes of the files already packed
     while (!package.AtEnd()) {
         const int32_t index = package.FileIndex();
-        const TFileEntry* file = index > 0 ? &definition.Files[static_cast<size_t>(index - 1)] : nullptr;
+        const TPackedFile* file = index > 0 ? &files[static_cast<size_t>(index - 1)] : nullptr;
         switch (package.Field()) {
             case TInstallerField::Title: package.PutText(definition.Title); break;
             case TInstallerField::MasterRoot: package.PutText(definition.MasterRoot); break;
@@ -114,19 +109,17 @@ void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition
             case TInstallerField::Licence: PutOptionalFileBlob(package, definition.LicencePath); break;
             case TInstallerField::ShortcutName: package.PutText(definition.ShortcutName); break;
             case TInstallerField::FileCount:
-                count = FileCount(definition.Files);
+                count = FileCount(files);
                 package.PutInt32(count);
                 break;
-            case TInstallerField::FileName: {
-                const std::string name = StoredFileName(file->Path);
-                if (progress) progress(index, count, name);
-                package.PutText(name);
+            case TInstallerField::FileName:
+                if (progress) progress(index, count, file->StoredName);
+                package.PutText(file->StoredName);
                 break;
-            }
             case TInstallerField::FileStartMenuFlag: package.PutInt32(file->Marked ? 1 : 0); break;
             case TInstallerField::FileContents: {
                 int64_t read = 0;
-                package.PutFileBlob(file->Path, [&](int64_t done) {
+                package.PutFileBlob(file->SourcePath, [&](int64_t done) {
                     read = done;
                     if (bytes) bytes(before + done);
                 });
@@ -138,17 +131,6 @@ void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition
             default: package.PutBlob(definition.UninstallCommands);
         }
     }
-}
-
-int64_t ListedFileBytes(const TDefinition& definition) {
-    int64_t total = 0;
-    for (const TFileEntry& file : definition.Files) {
-        try {
-            total += FileStream(file.Path, FileStream::Access::Read).Size();
-        } catch (const Exception&) {
-        }
-    }
-    return total;
 }
 
 bool CopyProgramFile(const std::string& programPath, const std::string& outputPath) {
@@ -184,14 +166,15 @@ std::string InstallerProgramFault(const std::string& path, bool acceptPe32Plus) 
 }
 
 void RefuseOutputOverInput(const std::string& outputPath, const std::string& programPath,
-                           const TDefinition& definition, const std::vector<TBuildInput>& others) {
+                           const TDefinition& definition, const std::vector<TPackedFile>& files,
+                           const std::vector<TBuildInput>& others) {
     // An output that does not exist yet is none of the inputs.
     const TFileIdentity output = FileIdentityOf(outputPath);
     if (!output.Known) return;
     RefuseIfSame(outputPath, output, "programu", programPath);
     RefuseIfSame(outputPath, output, "pliku banera", definition.BannerPath);
     RefuseIfSame(outputPath, output, "pliku licencji", definition.LicencePath);
-    for (const TFileEntry& file : definition.Files) RefuseIfSame(outputPath, output, "pliku z listy", file.Path);
+    for (const TPackedFile& file : files) RefuseIfSame(outputPath, output, "pliku z listy", file.SourcePath);
     for (const TBuildInput& input : others) RefuseIfSame(outputPath, output, input.What, input.Path);
 }
 
@@ -199,7 +182,8 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
                        const TAssemblyOptions& options) {
     // Names that an installer would refuse are refused before anything is written.
     CheckInstallerNames(definition.Title, definition.MasterRoot, definition.ShortcutName);
-    CheckStoredFileNames(definition.Files);
+    const std::vector<TPackedFile> files = PackedFiles(definition.Files, options.Skipped);
+    CheckStoredFileNames(files);
     // A banner the installer could not show is refused by name.
     if (!definition.BannerPath.empty() && FileExists(definition.BannerPath)) {
         std::string why;
@@ -208,7 +192,7 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
     }
     RequireOutputFolder(outputPath);
     // Replacing an input would destroy it, whichever path names it.
-    RefuseOutputOverInput(outputPath, programPath, definition, options.OtherInputs);
+    RefuseOutputOverInput(outputPath, programPath, definition, files, options.OtherInputs);
     auto checkPoint = [&options] {
         if (options.CancelRequested && options.CancelRequested()) throw EBuildCancelled();
     };
@@ -237,7 +221,7 @@ void AssembleInstaller(const TDefinition& definition, const std::string& program
         TBlobPipeline pipeline(appender.Out());
         PackageWriter writer(appender.Out(), pipeline);
         WriteDefinitionPackage(
-            writer, definition,
+            writer, definition, files,
             [&](int index, int count, const std::string& name) {
                 checkPoint();
                 if (options.Progress) options.Progress(index, count, name);

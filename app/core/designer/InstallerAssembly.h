@@ -15,20 +15,17 @@
 #include <vector>
 
 #include "app/core/designer/Definition.h"
+#include "app/core/designer/PackedFiles.h"
 #include "common/Errors.h"
 #include "container/PackageWriter.h"
 
 namespace devudo {
 
-// The name a listed file is stored under: the text after its last backslash,
-// slash or colon (a set written on Linux may separate folders with slashes).
-std::string StoredFileName(const std::string& path);
-
-// Refuses (EPackageError naming the file) a listed file whose stored name is
-// no name an installer may write (container/PackageNames.h), and two files
-// whose stored names Windows would take for one (letter case aside), naming
-// both.
-void CheckStoredFileNames(const std::vector<TFileEntry>& files);
+// Refuses (EPackageError naming the file) a packed file whose stored name is
+// no path an installer may write (container/PackageNames.h), and two files
+// whose stored names Windows would take for one (letter case aside), or of
+// which one stands where the other needs a folder, naming both.
+void CheckStoredFileNames(const std::vector<TPackedFile>& files);
 
 // The registry text of the package: every row as its key column, "=" and its
 // value column, CR LF after every line, the last included; "" without rows.
@@ -37,10 +34,10 @@ std::string PackageRegistryText(const std::vector<TRegistryRow>& rows);
 // Writes the installer package of definition at the writer's position, in the
 // order of the format: kind 1, title, master root, banner and licence (the
 // files' bytes when their paths are set, otherwise empty blobs), shortcut
-// name, the file count and per file its bare name (the text after its last
-// backslash or colon), the Start-menu flag 1 or 0 and its bytes, then the
-// registry text, the install and the uninstall commands. A file that cannot
-// be read raises the file layer's error naming it.
+// name, the count of files and per file of files (PackedFiles of the
+// definition's list) its stored name, the Start-menu flag 1 or 0 and its
+// bytes, then the registry text, the install and the uninstall commands. A
+// file that cannot be read raises the file layer's error naming it.
 //
 // progress, when set, hears of every listed file just before its bytes are
 // compressed: its place (from 1), the count and its stored name.
@@ -49,12 +46,8 @@ using TAssemblyProgress = std::function<void(int index, int count, const std::st
 // bytes of the listed files have been read so far.
 using TAssemblyBytes = std::function<void(int64_t bytesRead)>;
 void WriteDefinitionPackage(PackageWriter& writer, const TDefinition& definition,
-                            const TAssemblyProgress& progress = {}, const TAssemblyBytes& bytes = {});
-
-// The bytes of the listed files as they stand now: what a build of the
-// definition will read from them. A file that cannot be opened counts 0 (the
-// build itself reports it).
-int64_t ListedFileBytes(const TDefinition& definition);
+                            const std::vector<TPackedFile>& files, const TAssemblyProgress& progress = {},
+                            const TAssemblyBytes& bytes = {});
 
 // A build stopped at a check point because whoever watches it asked so.
 class EBuildCancelled : public Exception {
@@ -87,10 +80,11 @@ struct TBuildInput {
 };
 
 // Refuses an output that is the same file as the program or any input of the
-// build (the banner, the licence, a listed file, others), whatever path leads
+// build (the banner, the licence, a packed file, others), whatever path leads
 // there: EInOutError "Instalka "<output>" nie może zastąpić <what> "<path>"".
 void RefuseOutputOverInput(const std::string& outputPath, const std::string& programPath,
-                           const TDefinition& definition, const std::vector<TBuildInput>& others = {});
+                           const TDefinition& definition, const std::vector<TPackedFile>& files,
+                           const std::vector<TBuildInput>& others = {});
 
 struct TAssemblyOptions {
     TProgramCopier Copy = CopyProgramFile;
@@ -100,11 +94,14 @@ struct TAssemblyOptions {
     // block of one and before the finished file is moved into place; true stops the build there with
     // EBuildCancelled, the output left as it was.
     std::function<bool()> CancelRequested;
+    // Hears of an entry of a listed folder that is not packed (a link, a junction).
+    TSkippedEntry Skipped;
     bool ProgramMayBePe32Plus = false;  // see InstallerProgramFault
     std::vector<TBuildInput> OtherInputs;
 };
 
-// Builds the installer at outputPath. Nothing is written before these hold:
+// Builds the installer at outputPath. The listed folders are read once, when
+// the build begins (PackedFiles). Nothing is written before these hold:
 // the names the installer would refuse, a banner that is a whole bitmap, an
 // output folder that exists and an output that is none of the build's inputs
 // (RefuseOutputOverInput). Then, in a new file beside the output:
