@@ -5,26 +5,28 @@
 # bytes compared with the payload. Prints one table of medians: times, peak
 # memory, sizes, ratios Devudo/NSIS, and the machine's load.
 #
-#   bash scripts/benchmark.sh [--mixed-mb N] [--files N] [--large-mb N] [--repeat N]
+#   bash scripts/benchmark.sh [--mixed-mb N] [--files N] [--large-mb N] [--tree-files N] [--repeat N]
 #   bash scripts/benchmark.sh --tiny     # a few MB, once: correctness only (CI)
 #
 # The payloads are made from fixed seeds: "mixed" is N files, about 61% of
 # the bytes text-like and 39% random; "large" is one file of both kinds in
-# stretches. Runs are interleaved (NSIS, then Devudo, in every round) and
+# stretches; "tree" is many small files in three levels of folders, listed
+# as one folder (NSIS: File /r). Runs are interleaved (NSIS, then Devudo, in every round) and
 # repeated; the table shows the median. Timings are printed, never judged:
 # the script fails only on a wrong exit code or installed bytes that differ.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-mixed_mb=24 files=120 large_mb=32 repeat=3 tiny=0
+mixed_mb=24 files=120 large_mb=32 tree_files=1500 repeat=3 tiny=0
 while [ $# -gt 0 ]; do
     case "$1" in
-    --tiny) tiny=1 mixed_mb=3 files=12 large_mb=2 repeat=1 ;;
+    --tiny) tiny=1 mixed_mb=3 files=12 large_mb=2 tree_files=60 repeat=1 ;;
     --mixed-mb) mixed_mb=$2; shift ;;
     --files) files=$2; shift ;;
     --large-mb) large_mb=$2; shift ;;
+    --tree-files) tree_files=$2; shift ;;
     --repeat) repeat=$2; shift ;;
-    *) echo "usage: benchmark.sh [--tiny] [--mixed-mb N] [--files N] [--large-mb N] [--repeat N]" >&2; exit 2 ;;
+    *) echo "usage: benchmark.sh [--tiny] [--mixed-mb N] [--files N] [--large-mb N] [--tree-files N] [--repeat N]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -61,9 +63,9 @@ trap 'rm -rf "$work" "$drive_c/$tag"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Payloads: text-like lines of pseudo-words, and random bytes.
-python3 - "$work" "$mixed_mb" "$files" "$large_mb" <<'EOF'
+python3 - "$work" "$mixed_mb" "$files" "$large_mb" "$tree_files" <<'EOF'
 import os, random, sys
-work, mixed_mb, files, large_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+work, mixed_mb, files, large_mb, tree_files = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 rng = random.Random(20261217)
 letters = "abcdefghijklmnoprstuwyzęąółśżźćń"
 words = ["".join(rng.choice(letters) for _ in range(rng.randint(2, 11))) for _ in range(3000)]
@@ -104,13 +106,26 @@ for i, s in enumerate(sizes):
         data = rng.randbytes(n)
     write(f"{work}/mixed/files/f{i:04d}.dat", data)
 write(f"{work}/large/files/large.dat", mixed(large_mb << 20, 3 << 20))
+# A program's tree: small files (a few hundred bytes to some 40 KB, most of
+# them text-like) spread over folders three levels deep, a few at the top.
+folders = [""] + [f"m{a:02d}" for a in range(6)] + [f"m{a:02d}/s{b}" for a in range(6) for b in range(4)] + \
+          [f"m{a:02d}/s{b}/g{c}" for a in range(6) for b in range(4) for c in range(2)]
+for i in range(tree_files):
+    n = int(300 + rng.random() ** 4 * 40000)
+    data = text(n) if rng.random() < 0.8 else rng.randbytes(n)
+    folder = rng.choice(folders)
+    write(f"{work}/tree/files/{folder}/t{i:05d}.dat".replace("//", "/"), data)
 EOF
 
 # A definition set and an NSIS script for each payload folder.
 make_set() {  # folder
     local dir=$1 name
     : >"$dir/bench.fs"
-    for name in $(cd "$dir/files" && ls); do printf 'files\\%s\r\n' "$name" >>"$dir/bench.fs"; done
+    if [ "${dir##*/}" = tree ]; then
+        printf 'files\\\r\n' >"$dir/bench.fs"
+    else
+        for name in $(cd "$dir/files" && ls); do printf 'files\\%s\r\n' "$name" >>"$dir/bench.fs"; done
+    fi
     printf 'tytul=Benchmark %s\r\nmasterroot=Bench\r\n' "${dir##*/}" >"$dir/bench.bt"
     {
         echo "Unicode true"
@@ -122,11 +137,19 @@ make_set() {  # folder
         echo "RequestExecutionLevel user"
         echo "Section"
         echo "  SetOutPath \"\$INSTDIR\\Bench\""
-        for name in $(cd "$dir/files" && ls); do echo "  File \"files\\$name\""; done
+        if [ "${dir##*/}" = tree ]; then
+            echo "  File /r \"files\""
+        else
+            for name in $(cd "$dir/files" && ls); do echo "  File \"files\\$name\""; done
+        fi
         echo "  WriteUninstaller \"\$INSTDIR\\Bench\\uninst.exe\""
         echo "SectionEnd"
         echo "Section Uninstall"
-        for name in $(cd "$dir/files" && ls); do echo "  Delete \"\$INSTDIR\\$name\""; done
+        if [ "${dir##*/}" = tree ]; then
+            echo "  RMDir /r \"\$INSTDIR\\files\""
+        else
+            for name in $(cd "$dir/files" && ls); do echo "  Delete \"\$INSTDIR\\$name\""; done
+        fi
         echo "  Delete \"\$INSTDIR\\uninst.exe\""
         echo "  RMDir \"\$INSTDIR\""
         echo "SectionEnd"
@@ -150,18 +173,25 @@ timed() {  # record, expected exit code, command...
     fi
     tail -1 "$work/time.out" >>"$work/$record"
 }
+# The installed copy of a payload: its files beside each other, or the tree
+# under its folder's name.
+installed_in() {  # kind, installation folder
+    if [ "$1" = tree ]; then echo "$2/files"; else echo "$2"; fi
+}
 same_bytes() {  # payload folder, installed folder
     local name ok=0
-    for name in $(cd "$1" && ls); do cmp -s "$1/$name" "$2/$name" || { ok=1; echo "differs: $2/$name" >&2; }; done
+    while IFS= read -r name; do
+        cmp -s "$1/$name" "$2/$name" || { ok=1; echo "differs: $2/$name" >&2; }
+    done < <(cd "$1" && find . -type f)
     return $ok
 }
 gone() {  # payload folder, installed folder
     local name
-    for name in $(cd "$1" && ls); do [ ! -e "$2/$name" ] || return 1; done
+    while IFS= read -r name; do [ ! -e "$2/$name" ] || return 1; done < <(cd "$1" && find . -mindepth 1)
 }
 
 "$wine_env" start "$state" "$test_wine_arch"
-for kind in mixed large; do
+for kind in mixed large tree; do
     dir="$work/$kind"
     make_set "$dir"
     for round in $(seq 1 "$repeat"); do
@@ -174,13 +204,13 @@ for kind in mixed large; do
         # Silent installs and removals, the bytes checked after each.
         rm -rf "${drive_c:?}/$tag"
         timed "$kind.install.nsis" 0 "${wine[@]}" "$dir/nsis.exe" /S "/D=C:\\$tag\\nsis"
-        same_bytes "$dir/files" "$drive_c/$tag/nsis/Bench" || fail "$kind: NSIS installed other bytes"
+        same_bytes "$dir/files" "$(installed_in $kind "$drive_c/$tag/nsis/Bench")" || fail "$kind: NSIS installed other bytes"
         timed "$kind.install.devudo" 0 "${wine[@]}" "$dir/devudo.exe" /S "/D=C:\\$tag\\devudo"
-        same_bytes "$dir/files" "$drive_c/$tag/devudo/Bench" || fail "$kind: Devudo installed other bytes"
+        same_bytes "$dir/files" "$(installed_in $kind "$drive_c/$tag/devudo/Bench")" || fail "$kind: Devudo installed other bytes"
         timed "$kind.remove.nsis" 0 "${wine[@]}" "$drive_c/$tag/nsis/Bench/uninst.exe" /S "_?=C:\\$tag\\nsis\\Bench"
-        gone "$dir/files" "$drive_c/$tag/nsis/Bench" || fail "$kind: NSIS left files behind"
+        gone "$dir/files" "$(installed_in $kind "$drive_c/$tag/nsis/Bench")" || fail "$kind: NSIS left files behind"
         timed "$kind.remove.devudo" 0 "${wine[@]}" "$drive_c/$tag/devudo/Bench/deinst.exe" /S
-        gone "$dir/files" "$drive_c/$tag/devudo/Bench" || fail "$kind: Devudo left files behind"
+        gone "$dir/files" "$(installed_in $kind "$drive_c/$tag/devudo/Bench")" || fail "$kind: Devudo left files behind"
     done
     stat -c %s "$dir/nsis.exe" >"$work/$kind.size.nsis"
     stat -c %s "$dir/devudo.exe" >"$work/$kind.size.devudo"
@@ -195,7 +225,7 @@ echo
 echo "Devudo vs NSIS 3 (SetCompressor zlib), medians of $repeat run(s); Wine $test_wine_arch, $(nproc) cores"
 echo "load average before: $load_before; after: $load_after"
 printf '%-7s %-16s %10s %10s %10s %10s %8s %8s\n' payload step "NSIS s" "Devudo s" "NSIS/Dev" "NSIS MiB" "Dev MiB" "Dev/NSIS"
-for kind in mixed large; do
+for kind in mixed large tree; do
     for step in build.native build.wine install remove; do
         case $step in
         build.*) peer="$kind.build.nsis" ours="$kind.$step" ;;

@@ -32,6 +32,8 @@ set_tests_properties(host.scripted_modes_on_the_example PROPERTIES COST 50 TIMEO
 # Both install the example product: its links and registration are shared.
 add_test(host.signed_installer_on_the_example "$root/tests/scripts/signed-installer.sh" "$build/native/devudo-build" "$build/native/devudo-inspect" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch" "$root/examples/vostrel")
 set_tests_properties(host.signed_installer_on_the_example PROPERTIES COST 50 TIMEOUT 600 RESOURCE_LOCK example_product)
+add_test(host.folder_tree_end_to_end "$root/tests/scripts/folder-tree.sh" "$build/native/devudo-build" "$build/native/devudo-inspect" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch")
+set_tests_properties(host.folder_tree_end_to_end PROPERTIES COST 40 TIMEOUT 600)
 add_test(host.full_disk_during_install "$root/tests/scripts/full-disk-install.sh" "$build/native/devudo-build" "$test_windows_build/app/devudo.exe" "$test_windows_build/wine" "$test_wine_arch")
 set_tests_properties(host.full_disk_during_install PROPERTIES COST 20 TIMEOUT 300)
 # Every reader of outside bytes fuzzed for 10 s a target (scripts/fuzz.sh runs
@@ -53,6 +55,6 @@ if [ "$test_windows_build" != "$build/windows" ]; then
         >>"$build/CTestTestfile.cmake"
 fi
 # The 32-bit program is what every installer carries: its size is held to a budget.
-echo "add_test(host.devudo_i686_size_within_budget \"$root/tests/app/check-size.sh\" \"$build/windows/app/devudo.exe\" 516000)" \
+echo "add_test(host.devudo_i686_size_within_budget \"$root/tests/app/check-size.sh\" \"$build/windows/app/devudo.exe\" 528000)" \
     >>"$build/CTestTestfile.cmake"
 echo "Built: $build/windows/app/devudo.exe"

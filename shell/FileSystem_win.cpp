@@ -103,6 +103,15 @@ bool PathStatus(const std::string& path, TPathStatus& status) {
     return true;
 }
 
+namespace {
+
+[[noreturn]] void RefuseFolder(const std::string& folder, DWORD code) {
+    const std::string reason = SystemErrorReason(static_cast<int>(code));
+    throw EInOutError("Nie można odczytać folderu \"" + folder + "\": " + reason, static_cast<int>(code), folder, reason);
+}
+
+}  // namespace
+
 std::vector<TFolderItem> ListFolder(const std::string& folder) {
     WIN32_FIND_DATAW data;
     UniqueFindHandle find(FindFirstFileExW(Widen(PathInFolder(folder, "*")).c_str(), FindExInfoBasic, &data,
@@ -111,9 +120,7 @@ std::vector<TFolderItem> ListFolder(const std::string& folder) {
     if (!find) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return items;  // a drive's empty root has no "." either
-        const std::string reason = SystemErrorReason(static_cast<int>(code));
-        throw EInOutError("Nie można odczytać folderu \"" + folder + "\": " + reason, static_cast<int>(code), folder,
-                          reason);
+        RefuseFolder(folder, code);
     }
     const std::string prefix = PathInFolder(folder, "");
     const WideString widePrefix = Widen(prefix);
@@ -131,12 +138,7 @@ std::vector<TFolderItem> ListFolder(const std::string& folder) {
             item.Kind = TFolderItem::TKind::File;
         items.push_back(std::move(item));
     } while (FindNextFileW(find.Get(), &data));
-    const DWORD code = GetLastError();
-    if (code != ERROR_NO_MORE_FILES) {
-        const std::string reason = SystemErrorReason(static_cast<int>(code));
-        throw EInOutError("Nie można odczytać folderu \"" + folder + "\": " + reason, static_cast<int>(code), folder,
-                          reason);
-    }
+    if (GetLastError() != ERROR_NO_MORE_FILES) RefuseFolder(folder, GetLastError());
     return items;
 }
 

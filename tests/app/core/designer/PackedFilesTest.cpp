@@ -105,6 +105,20 @@ TEST(PackedFiles, LinksInsideATreeAreNeverFollowedButNamed) {
     std::sort(skipped.begin(), skipped.end());
     EXPECT_EQ(skipped, (std::vector<std::string>{f.In("sub/petla"), f.In("sub/poza.txt")}));
 }
+
+TEST(PackedFiles, AFileInATreeWhoseNameHasNoWindows1250FormIsRefusedByItsPath) {
+    TreeFixture f;
+    // "жук.txt" in UTF-8, as a Linux file system may hold it.
+    test::WriteAll(f.In("sub/") + "x", "");
+    std::filesystem::rename(Utf8FromWindows1250(f.In("sub/x")),
+                            Utf8FromWindows1250(f.In("sub/")) + "\xD0\xB6\xD1\x83\xD0\xBA.txt");
+    try {
+        PackedFiles({{f.Listed(), false}});
+        ADD_FAILURE() << "accepted";
+    } catch (const EUnrepresentableText& error) {
+        EXPECT_NE(std::string(error.what()).find(f.In("sub/???.txt")), std::string::npos) << error.what();
+    }
+}
 #endif
 
 TEST(PackedFiles, AnInstallerCarriesTheTreeUnderItsRelativePathsAndClashesAreRefused) {
