@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "app/core/ExitCodes.h"
+#include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/startup/BuildMode.h"
 #include "app/startup/ConsoleOutput.h"
 #include "app/startup/Elevation.h"
 #include "app/startup/EnvironmentExit.h"
+#include "app/startup/RequestedRunLog.h"
 #include "app/startup/SafeLibraries.h"
 #include "app/startup/SilentMode.h"
 #include "app/startup/StartUpState.h"
@@ -52,6 +54,7 @@ int EndWith(const devudo::TStartUpState& state, const std::string& reason, int e
     if (state.Switches.Silent) {
         devudo::TConsole().ErrorLine(reason);
     } else {
+        devudo::ProcessRunLog().Line(reason);
         devudo::Application().ShowException(devudo::Exception(reason));
     }
     return exitCode;
@@ -65,9 +68,18 @@ int RunProgram(devudo::TStartUpState& state, int showCommand) {
     if (!state.RefusedArgument.empty()) return EndWith(state, state.RefusedArgument, devudo::kExitBadUsage);
     // Only a file without a trailer is the designer: a package that is there
     // but cannot be read is a damaged program, whatever was asked.
-    if (state.Package.Role == devudo::TPackageRole::Damaged) return EndWithFailure(state, state.Package.Damage);
+    if (state.Package.Role == devudo::TPackageRole::Damaged) {
+        // No copy runs after this one: the log asked for is this process's.
+        devudo::OpenRequestedRunLog(state);
+        return EndWithFailure(state, state.Package.Damage);
+    }
     int exitCode = devudo::kExitOk;
-    if (devudo::RunElevatedIfNeeded(state, exitCode) || devudo::RunSilentIfAsked(state, exitCode)) return exitCode;
+    // An elevated copy does the work, and keeps the log if one is asked for.
+    if (devudo::RunElevatedIfNeeded(state, exitCode)) return exitCode;
+    // A log that cannot be made stops the run before anything is written.
+    const std::string logRefused = devudo::OpenRequestedRunLog(state);
+    if (!logRefused.empty()) return EndWith(state, logRefused, devudo::kExitBadUsage);
+    if (devudo::RunSilentIfAsked(state, exitCode)) return exitCode;
     // The designer's command-line build: only a bare program builds.
     if (state.Package.Role == devudo::TPackageRole::None && !state.Arguments.empty() &&
         devudo::RunBuildIfAsked(state.ExePath, state.Arguments, exitCode))
@@ -105,6 +117,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
         devudo::Application().HandleCurrentException();
         exitCode = devudo::kExitFailed;
     }
+    devudo::CloseRunLog(exitCode);
     devudo::ShutDownEnvironment(devudo::RuntimeEnvironment());
     return exitCode;
 }

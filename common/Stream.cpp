@@ -216,6 +216,12 @@ void FileStream::Truncate(int64_t size) {
     Seek(size);
 }
 
+void FileStream::Flush() {
+    if (file_ == nullptr) return;
+    ResetOsError();
+    if (std::fflush(file_) != 0) ThrowIo("Błąd zapisu pliku", path_);
+}
+
 void FileStream::Close() {
     if (file_ == nullptr) return;
     std::FILE* f = file_;

@@ -78,6 +78,9 @@ public:
 
     // Cuts the file at size (everything from there to the end is removed).
     void Truncate(int64_t size);
+    // Hands what was written to the system, so that it stays when the
+    // process is killed; a failure raises EInOutError.
+    void Flush();
     // Flushes and closes; a failure raises EInOutError.
     void Close();
 

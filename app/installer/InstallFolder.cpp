@@ -74,10 +74,16 @@ std::string OtherProductText(const std::string& chosenFolder, const std::string&
 
 namespace {
 
-// The longest of the package's file names; what cannot be read is left to
+// The longest of the package's file paths and of the folders they lie in
+// (a chain's deepest folder is its longest); what cannot be read is left to
 // the whole-package check, which names the damage.
-std::string LongestFileName(const TPayload& payload) {
-    std::string longest;
+struct TLongestPaths {
+    std::string File;
+    std::string Folder;  // without its trailing backslash; "" when all files are bare
+};
+
+TLongestPaths LongestPaths(const TPayload& payload) {
+    TLongestPaths longest;
     try {
         TAppendedPackage packageFile(payload);
         PackageReader reader = packageFile.Reader();
@@ -86,7 +92,10 @@ std::string LongestFileName(const TPayload& payload) {
         package.TakeInt32();
         while (package.Field() == TInstallerField::FileName) {
             const TPackageFileHead head = package.TakeFileHead();
-            if (head.Name.size() > longest.size()) longest = head.Name;
+            if (head.Name.size() > longest.File.size()) longest.File = head.Name;
+            const size_t folderEnd = head.Name.rfind('\\');
+            if (folderEnd != std::string::npos && folderEnd > longest.Folder.size())
+                longest.Folder = head.Name.substr(0, folderEnd);
             package.Skip();
         }
     } catch (const std::exception&) {
@@ -101,9 +110,13 @@ std::string TooLongText(const std::string& path, size_t limit) {
 
 }  // namespace
 
-std::string PathTooLongText(const std::string& installationFolder, const std::string& longestFileName) {
+std::string PathTooLongText(const std::string& installationFolder, const std::string& longestFileName,
+                            const std::string& longestSubfolder) {
     const std::string folder = installationFolder.substr(0, installationFolder.size() - 1);
     if (folder.size() > kMaxFolderPathLength) return TooLongText(folder, kMaxFolderPathLength);
+    const std::string subfolder = installationFolder + longestSubfolder;
+    if (!longestSubfolder.empty() && subfolder.size() > kMaxFolderPathLength)
+        return TooLongText(subfolder, kMaxFolderPathLength);
     const std::string uninstaller = kUninstallerFileName;
     const std::string& name = longestFileName.size() > uninstaller.size() ? longestFileName : uninstaller;
     const std::string path = installationFolder + name;
@@ -114,7 +127,8 @@ std::string PathTooLongText(const std::string& installationFolder, const std::st
 std::string FolderRefusalText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title,
                               const TPayload& payload) {
     const std::string folder = IncludeTrailingBackslash(chosenFolder) + MasterRootWithBackslash(masterRoot);
-    const std::string tooLong = PathTooLongText(folder, LongestFileName(payload));
+    const TLongestPaths longest = LongestPaths(payload);
+    const std::string tooLong = PathTooLongText(folder, longest.File, longest.Folder);
     return tooLong.empty() ? OtherProductText(chosenFolder, masterRoot, title) : tooLong;
 }
 

@@ -48,10 +48,12 @@ constexpr size_t kMaxFilePathLength = 259;
 constexpr size_t kMaxFolderPathLength = 247;
 
 // The installation folder (with its trailing backslash) too long for these
-// limits, itself or with the longest of the package's file names or the
-// uninstaller's in it: the text that stops the installation before anything
-// is written, naming the path and the limit; empty when everything fits.
-std::string PathTooLongText(const std::string& installationFolder, const std::string& longestFileName);
+// limits, itself, with the longest folder the package's files lie in below it
+// ("doc\pl", "" for none) or with the longest of the package's file paths or
+// the uninstaller's name in it: the text that stops the installation before
+// anything is written, naming the path and the limit; empty when everything fits.
+std::string PathTooLongText(const std::string& installationFolder, const std::string& longestFileName,
+                            const std::string& longestSubfolder);
 
 // What stops an installation of the payload's package into the chosen folder
 // before anything is written: a path too long (PathTooLongText) or another

@@ -173,6 +173,7 @@ private:
     bool CreateProgramFolders();
     TInstallationEnd Unpack();
     bool InstallFiles(TInstallerPackageReader& reader);
+    void CreateTreeFolders(const std::string& fileName);
     // Moves the file the package check unpacked into place; false when there is none to move.
     bool TakeUnpackedFile(int32_t index, const std::string& path);
     void WriteRegistryEntries(TInstallerPackageReader& reader);
@@ -342,6 +343,7 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         // A name with a path in it would be written outside the installation
         // folder; a device name or one Windows shortens, somewhere else.
         CheckPackageFileName(index, head.Name);
+        CreateTreeFolders(head.Name);
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         RefuseReadOnly(path);
@@ -357,6 +359,25 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (!StepDone()) return false;
     }
     return true;
+}
+
+// The folders of a file's path below the installation folder, outermost
+// first: each missing one is made and recorded, so that the uninstaller takes
+// it away once it is empty; one that is there may be the user's and is not.
+void TInstallation::CreateTreeFolders(const std::string& fileName) {
+    for (size_t end = fileName.find('\\'); end != std::string::npos; end = fileName.find('\\', end + 1)) {
+        const std::string folder = installationFolder_ + fileName.substr(0, end + 1);
+        if (FolderExists(folder)) continue;
+        if (!CreateDirectoryW(Widen(folder).c_str(), nullptr)) {
+            const DWORD code = GetLastError();
+            // Whatever stands there is left as it is.
+            const std::string reason =
+                code == ERROR_ALREADY_EXISTS ? "w tym miejscu jest plik" : SystemErrorReason(static_cast<int>(code));
+            const std::string named = FolderWithoutBackslash(folder);
+            throw EInOutError(FolderNotCreatedText(named) + ": " + reason, static_cast<int>(code), named, reason);
+        }
+        record_.AddToSection(kSectionProgramFolders, folder);
+    }
 }
 
 void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
 #include "app/installer/InstallFolder.h"
@@ -35,28 +36,45 @@ public:
     explicit TRunUi(TInstallerPages& pages) : pages_(pages) {}
 
     void ClearLog() override { SetControlText(pages_.memoInst, std::string()); }
-    void LogStep(const std::string& text, bool newLine) override { pages_.LogStep(text, newLine); }
+    void LogStep(const std::string& text, bool newLine) override {
+        pages_.LogStep(text, newLine);
+        std::string whole;
+        if (lines_.Add(text, newLine, whole)) ProcessRunLog().Line(whole);
+    }
     void ProcessMessages() override { Application().ProcessMessages(); }
     bool CancelRequested() override { return pages_.cancelRequested_; }
     void SetBusy(bool busy) override { Application().SetBusyCursor(busy); }
 
     void FolderNotCreated(const std::string& path) override {
+        Log(FolderNotCreatedText(path));
         pages_.PanelKonf->BringToFront();
         SetFocus(pages_.BOK2);
         ShowError(FolderNotCreatedText(path));
     }
 
-    void ShowFailure(const std::exception& error) override { Application().ShowException(error); }
+    void ShowFailure(const std::exception& error) override {
+        Log(error.what());
+        Application().ShowException(error);
+    }
     void Progress(int64_t done, int64_t total) override { pages_.ShowInstallProgress(done, total); }
 
     void RunFinished(TInstallationEnd end) override {
+        Log(std::string());
         // The package is read again from the start by a later run, if any.
         if (end != TInstallationEnd::CancelledBeforePackage) pages_.payload_.reset();
         SetControlText(pages_.BZak, kFinishCaption);
     }
 
 private:
+    // The open line of the log goes into the run's log file, then text, if any.
+    void Log(const std::string& text) {
+        std::string whole;
+        if (lines_.Flush(whole)) ProcessRunLog().Line(whole);
+        if (!text.empty()) ProcessRunLog().Line(text);
+    }
+
     TInstallerPages& pages_;
+    TLogLineJoiner lines_;
 };
 
 void TInstallerPages::UpdateNextButton() {

@@ -1,5 +1,7 @@
 #include "app/startup/ConsoleOutput.h"
 
+#include "app/core/run/RunLog.h"
+
 #include "shell/WideText.h"
 
 namespace devudo {
@@ -83,8 +85,15 @@ void TConsole::Put(TOutputStream stream, const std::string& text) {
     }
 }
 
-void TConsole::Line(const std::string& text) { Put(TOutputStream::Output, text + "\r\n"); }
-void TConsole::ErrorLine(const std::string& text) { Put(TOutputStream::Error, text + "\r\n"); }
+// Every line of a run, on either stream, goes into its log as well.
+void TConsole::Line(const std::string& text) {
+    ProcessRunLog().Line(text);
+    Put(TOutputStream::Output, text + "\r\n");
+}
+void TConsole::ErrorLine(const std::string& text) {
+    ProcessRunLog().Line(text);
+    Put(TOutputStream::Error, text + "\r\n");
+}
 void TConsole::Write(const std::string& text) { Put(TOutputStream::Output, text); }
 
 }  // namespace devudo

@@ -22,12 +22,13 @@ public:
     TConsole(const TConsole&) = delete;
     TConsole& operator=(const TConsole&) = delete;
 
-    // A line on the standard output / error stream (CR LF is added).
+    // A line on the standard output / error stream (CR LF is added), and in
+    // the run's log when there is one.
     void Line(const std::string& text);
     void ErrorLine(const std::string& text);
     // Text without a line break (for progress shown in place with CR).
     void Write(const std::string& text);
-    // Text as it stands on either stream.
+    // Text as it stands on either stream (not logged).
     void Put(TOutputStream stream, const std::string& text);
     // True when the standard output is an interactive console.
     bool OutputIsTerminal() const { return outIsConsole_; }

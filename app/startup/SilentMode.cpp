@@ -13,6 +13,7 @@
 #include "app/installer/UnpackFolder.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/ExitCodes.h"
+#include "app/core/run/RunLog.h"
 #include "app/core/run/RunOutcome.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "app/core/uninstaller/UninstallRecord.h"
@@ -98,12 +99,14 @@ public:
         outcome_.Count(outcome);
         isStep_.resize(lines_.size());
         isStep_[static_cast<size_t>(index)] = true;
+        // The log takes each step as it ends, the console all at the end.
+        ProcessRunLog().Line(lines_[static_cast<size_t>(index)]);
     }
     void RunFinished() override {}
     // The lines that show a step, as they read at the end, in the record's order.
     void PrintSteps(TConsole& console) const {
         for (size_t i = 0; i < isStep_.size(); ++i)
-            if (isStep_[i]) console.Line(lines_[i]);
+            if (isStep_[i]) console.Put(TOutputStream::Output, lines_[i] + "\r\n");
     }
 
 private:

@@ -66,18 +66,35 @@ std::string RegisteredInstallLocation(const std::string& title) {
     return IsFullWindowsPath(location) ? IncludeTrailingBackslash(location) : std::string();
 }
 
-// The folder the installation wrote its uninstaller into, as the record names
-// it: that of its program files, else the deepest program folder it created,
-// else what the registration says; "" when none of them names one.
+// The folder the installation wrote its uninstaller into, or one it made
+// below it, as the record names it: that of its shallowest program file (the
+// files may all lie in folders below), else the deepest program folder it
+// created, else what the registration says; "" when none of them names one.
 std::string RecordedInstallationFolder(const std::vector<std::string>& lines, const std::string& title) {
+    std::string shallowest;
     for (const std::string& file : SectionEntries(lines, kSectionProgramFiles))
-        if (IsFullWindowsPath(file)) return ExtractFilePath(file);
+        if (IsFullWindowsPath(file) &&
+            (shallowest.empty() || CountChar('\\', file) < CountChar('\\', shallowest)))
+            shallowest = ExtractFilePath(file);
+    if (!shallowest.empty()) return shallowest;
     std::string deepest;
     for (const std::string& folder : SectionEntries(lines, kSectionProgramFolders))
         if (IsFullWindowsPath(folder) && CountChar('\\', IncludeTrailingBackslash(folder)) >
                                              CountChar('\\', deepest))
             deepest = IncludeTrailingBackslash(folder);
     return deepest.empty() ? RegisteredInstallLocation(title) : deepest;
+}
+
+// The folder that holds this one (both with their trailing backslash); "" above a root.
+std::string ParentFolder(const std::string& folder) {
+    const std::string parent = ExtractFilePath(folder.substr(0, folder.size() - 1));
+    return parent.size() < 3 ? std::string() : parent;
+}
+
+bool IsListedFolder(const std::vector<std::string>& folders, const std::string& folder) {
+    for (const std::string& listed : folders)
+        if (AnsiSameText(IncludeTrailingBackslash(listed), folder)) return true;
+    return false;
 }
 
 bool IsSameFolderPath(const std::string& first, const std::string& second) {
@@ -95,11 +112,23 @@ public:
     // names (the folder was renamed, and one of the old name now holds
     // someone else's files) acts on nothing: it says where it belongs.
     void RefuseAnotherFolder() {
-        installationFolder_ = RecordedInstallationFolder(Lines(), title_);
-        if (installationFolder_.empty() || !IsFullWindowsPath(programPath_)) return;
+        const std::vector<std::string> lines = Lines();
+        const std::string recorded = RecordedInstallationFolder(lines, title_);
+        installationFolder_ = recorded;
+        if (recorded.empty() || !IsFullWindowsPath(programPath_)) return;
         const std::string startedIn = ExtractFilePath(programPath_);
-        if (IsSameFolderPath(startedIn, installationFolder_)) return;
-        throw Exception("Ten deinstalator należy do programu zainstalowanego w folderze " + installationFolder_ +
+        // The uninstaller may stand above the recorded folder when every step
+        // down to it is a folder the installation made (its files all lie in
+        // folders of their own).
+        const std::vector<std::string> made = SectionEntries(lines, kSectionProgramFolders);
+        for (std::string folder = recorded; !folder.empty(); folder = ParentFolder(folder)) {
+            if (IsSameFolderPath(startedIn, folder)) {
+                installationFolder_ = folder;
+                return;
+            }
+            if (!IsListedFolder(made, folder)) break;
+        }
+        throw Exception("Ten deinstalator należy do programu zainstalowanego w folderze " + recorded +
                         ", a uruchomiono go z folderu " + startedIn + ". Nic nie zostało usunięte.");
     }
 

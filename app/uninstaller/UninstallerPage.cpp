@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/uninstaller/UninstallRecord.h"
@@ -56,6 +57,8 @@ public:
     }
 
     void ShowLine(int index) override { page_.ShowRecordLine(index); }
+    // Each step's line goes into the run's log file as the step ends.
+    void StepFinished(int index, TStepOutcome) override { ProcessRunLog().Line(Line(index)); }
 
     void RunFinished() override {
         EnableWindow(page_.BOdinst, FALSE);

@@ -134,8 +134,10 @@ StartedCopy::StartedCopy(const std::string& path, const std::string& packageByte
 
 StartedCopy::StartedCopy(const std::string& path) { Start(path); }
 
-void StartedCopy::Start(const std::string& path) {
-    devudo::WideString buffer = Widen("\"" + path + "\"");
+StartedCopy::StartedCopy(const std::string& path, const Arguments& arguments) { Start(path, arguments.Text); }
+
+void StartedCopy::Start(const std::string& path, const std::string& arguments) {
+    devudo::WideString buffer = Widen("\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments));
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};

@@ -66,6 +66,11 @@ public:
     StartedCopy(const std::string& path, const std::string& packageBytes);
     // Starts an existing program file.
     explicit StartedCopy(const std::string& path);
+    // The same with arguments after its name.
+    struct Arguments {
+        std::string Text;
+    };
+    StartedCopy(const std::string& path, const Arguments& arguments);
     ~StartedCopy();
     StartedCopy(const StartedCopy&) = delete;
     StartedCopy& operator=(const StartedCopy&) = delete;
@@ -83,7 +88,7 @@ public:
     bool WaitForExit(DWORD milliseconds = 15000);
 
 private:
-    void Start(const std::string& path);
+    void Start(const std::string& path, const std::string& arguments = std::string());
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;
     HWND window_ = nullptr;

@@ -42,6 +42,8 @@ private:
 std::string RunCaptured(const std::string& commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
 // The same for a command line given in UTF-16 (names Windows-1250 has no form for).
 std::string RunCaptured(devudo::WideString commandLine, DWORD& exitCode, DWORD milliseconds = 60000);
+// A path in double quotes, as a command line takes one with blanks.
+inline std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // A visible top-level window of the process with the class name that passes
 // the test (any such window without one); nullptr when there is none.

@@ -12,6 +12,29 @@ size_t SkipBlanks(const std::string& text, size_t i) {
     return i;
 }
 
+bool StartsWithSwitch(const std::string& text, size_t at, const char* name) {
+    const std::string prefix = name;
+    return text.size() - at >= prefix.size() && AsciiUpperCase(text.substr(at, prefix.size())) == prefix;
+}
+
+// The /LOG= word at i (maybe quoted as a whole, maybe its file quoted): its
+// file into path; returns where the word ends.
+size_t ReadLogSwitch(const std::string& tail, size_t i, std::string& path) {
+    const bool wholeQuoted = tail[i] == '"';
+    size_t at = (wholeQuoted ? i + 1 : i) + 5;  // after "/LOG="
+    const bool fileQuoted = !wholeQuoted && at < tail.size() && tail[at] == '"';
+    if (wholeQuoted || fileQuoted) {
+        if (fileQuoted) ++at;
+        const size_t close = tail.find('"', at);
+        path = tail.substr(at, close == std::string::npos ? std::string::npos : close - at);
+        return close == std::string::npos ? tail.size() : close + 1;
+    }
+    size_t end = at;
+    while (end < tail.size() && !IsSpaceOrTab(tail[end])) ++end;
+    path = tail.substr(at, end - at);
+    return end;
+}
+
 }  // namespace
 
 std::string ArgumentsTail(const std::string& commandLine) {
@@ -32,7 +55,12 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         // A launcher may have put the whole switch in quotes ("/D=C:\a b").
         bool quoted = tail[i] == '"';
         size_t at = quoted ? i + 1 : i;
-        if (tail.size() - at >= 3 && AsciiUpperCase(tail.substr(at, 3)) == "/D=") {
+        if (StartsWithSwitch(tail, at, "/LOG=")) {
+            result.HasLog = true;
+            i = SkipBlanks(tail, ReadLogSwitch(tail, i, result.LogPath));
+            continue;
+        }
+        if (StartsWithSwitch(tail, at, "/D=")) {
             result.HasFolder = true;
             result.FolderAt = at;
             result.FolderQuoted = quoted;
@@ -50,9 +78,16 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
             others.push_back(word);
         i = SkipBlanks(tail, end);
     }
-    if (!result.Silent) return TSilentArguments{};
+    if (!result.Silent) {
+        TSilentArguments windowed;
+        windowed.HasLog = result.HasLog;
+        windowed.LogPath = result.LogPath;
+        if (result.HasLog && result.LogPath.empty()) windowed.Error = "Brak pliku po /LOG=";
+        return windowed;
+    }
     if (!others.empty()) result.Error = "Nieznany parametr: " + others.front();
     else if (result.HasFolder && result.Folder.empty()) result.Error = "Brak folderu po /D=";
+    else if (result.HasLog && result.LogPath.empty()) result.Error = "Brak pliku po /LOG=";
     return result;
 }
 

@@ -13,6 +13,8 @@ std::string ArgumentsTail(const std::string& commandLine);
 
 struct TSilentArguments {
     bool Silent = false;        // /S was given
+    bool HasLog = false;        // /LOG= was given (with or without /S)
+    std::string LogPath;        // its file: up to the next blank, or between quotes
     bool HasFolder = false;     // /D= was given
     std::string Folder;         // the rest of the command line after /D=, blanks included
     size_t FolderAt = 0;        // where "/D=" stands in the text parsed
@@ -20,8 +22,10 @@ struct TSilentArguments {
     std::string Error;          // not empty: bad usage, and what was wrong
 };
 // /S anywhere, each word separated by blanks; /D= must come last and takes the
-// rest of the line without quotes. Letter case of the switches is ignored.
-// Without /S nothing is silent and nothing else is looked at.
+// rest of the line without quotes. /LOG=file before /D=, its file in quotes
+// when it holds blanks (/LOG="C:\a b\x.log", or the whole switch quoted).
+// Letter case of the switches is ignored. Without /S nothing is silent and
+// nothing but /LOG= is looked at.
 TSilentArguments ParseSilentArguments(const std::string& tail);
 // The tail that ParseSilentArguments read, with the /D= folder replaced by
 // folder; the switch and everything before it stay as they stand.

@@ -27,6 +27,16 @@ bool TUninstallRecord::AddRegistryKey(const std::string& key) {
     return true;
 }
 
+void TUninstallRecord::AddToSection(const std::string& header, const std::string& line) {
+    const std::vector<int> entries = SectionEntryIndexes(lines_, header);
+    int at = entries.empty() ? FindSectionHeader(lines_, header) : entries.back();
+    if (at < 0) {
+        lines_.push_back(header);
+        at = static_cast<int>(lines_.size()) - 1;
+    }
+    lines_.insert(lines_.begin() + at + 1, line);
+}
+
 void TUninstallRecord::AddCommandLines(const std::string& commandText) {
     // The same line rule as the designer's lists, so CR LF, lone CR and lone LF
     // all end a line and no entry can carry a line break into the joined record.

@@ -32,6 +32,10 @@ std::string UninstallKey(const std::string& title);
 class TUninstallRecord {
 public:
     void Add(const std::string& line) { lines_.push_back(line); }
+    // Adds the line as the last entry of the section, before the header that
+    // follows it (a section filled later than the ones after it); a missing
+    // section is added at the end.
+    void AddToSection(const std::string& header, const std::string& line);
     // Adds a registry key unless a line equal to it without regard to letter case
     // is already anywhere in the record; true when it was added.
     bool AddRegistryKey(const std::string& key);

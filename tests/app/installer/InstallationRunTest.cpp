@@ -223,6 +223,44 @@ TEST_F(InstallationRun, MasterRootFoldersAreCreatedAndOnlyNewOnesRecorded) {
     }
 }
 
+// A file below the installation folder gets the folders of its path: those
+// the run made are recorded after the master root's and go with the
+// uninstall; one that was there is the user's and stays.
+TEST_F(InstallationRun, FoldersOfAFilesPathAreMadeWhenMissingAndOnlyTheseRecorded) {
+    package_.MasterRoot = "Tarvelo\\Vostrel";
+    MakeFolder(chosen_ + "\\Tarvelo");
+    const std::string folder = chosen_ + "\\Tarvelo\\Vostrel\\";
+    package_.Files = {PackageFile("a.txt", 0, "A"), PackageFile("doc\\pl\\x.txt", 0, "X"),
+                      PackageFile("doc\\y.txt", 0, "Y"), PackageFile("plugins\\p.dll", 0, "P z pakietu")};
+    // A file the check unpacked goes into a folder made for it.
+    unpackedFolder_ = scratch_ / "rozpakowane\\";
+    MakeFolder(unpackedFolder_);
+    WriteTextFile(unpackedFolder_ + "2.tmp", "X rozpakowany");
+    RecordingUi first;
+    ASSERT_EQ(Run(first), End::Completed) << (first.failures.empty() ? "" : first.failures[0]);
+    EXPECT_EQ(ReadTextFile(folder + "doc\\pl\\x.txt"), "X rozpakowany");
+    EXPECT_EQ(first.log[2], "Kopiowanie pliku doc\\pl\\x.txt .... OK");
+
+    // Installed again over a folder of the user's: that one is not recorded.
+    RemoveTreeQuietly(folder);
+    MakeFolder(folder);
+    MakeFolder(folder + "plugins");
+    unpackedFolder_.clear();
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed) << (ui.failures.empty() ? "" : ui.failures[0]);
+    for (const TPackageFile& file : package_.Files) EXPECT_EQ(ReadTextFile(folder + file.Name), file.Contents) << file.Name;
+    const Strings record = Record(folder);
+    const Strings expected = {"[foldery programu]", folder + "doc\\", folder + "doc\\pl\\", "[pliki programu]",
+                              folder + "a.txt", folder + "doc\\pl\\x.txt", folder + "doc\\y.txt", folder + "plugins\\p.dll"};
+    ASSERT_GE(record.size(), expected.size());
+    EXPECT_EQ(Strings(record.begin(), record.begin() + static_cast<long>(expected.size())), expected);
+
+    RecordBox box(record);
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "deinst.exe"));
+    EXPECT_EQ(EntriesOf(folder), Strings{"plugins"});
+    EXPECT_EQ(EntriesOf(folder + "plugins\\"), Strings{});
+}
+
 TEST_F(InstallationRun, FilesTheCheckUnpackedAreMovedTheOthersInflated) {
     package_.MasterRoot = word_;
     package_.Files = {PackageFile("a.txt", 0, "A z pakietu"), PackageFile("b.txt", 0, "B z pakietu"),
@@ -442,7 +480,7 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         {"forward slash", "../evil.txt", "„../evil.txt”"},
         {"drive", "C:evil.txt", "„C:evil.txt”"},
         {"stream", "good.txt:evil", "„good.txt:evil”"},
-        {"subfolder", "sub\\evil.txt", "„sub\\evil.txt”"},
+        {"a file where a folder is needed", "held\\evil.txt", "Nie mogę utworzyć folderu " + chosen_ + "\\held: w tym miejscu jest plik"},
         {"device with an extension", "nul.txt", "„nul.txt”"},
         {"device", "CON", "„CON”"},
         {"trailing dot", "after.txt.", "„after.txt.”"},
@@ -455,6 +493,7 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         MakeFolder(chosen_);
         MakeFolder(chosen_ + "\\sub");
         MakeFolder(chosen_ + "\\taken");
+        WriteTextFile(chosen_ + "\\held", "the user's own");
         package_.Files = {PackageFile("good.txt", 1, "G"), PackageFile(c.fileName, 1, "EVIL"), PackageFile("after.txt", 0, "A")};
         RecordingUi ui;
         EXPECT_EQ(Run(ui, false, false), End::Failed);
@@ -468,6 +507,7 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         EXPECT_FALSE(IsFile(scratch_ / "evil.txt"));
         EXPECT_FALSE(IsFile(chosen_ + "\\sub\\evil.txt"));
         EXPECT_FALSE(IsFile(chosen_ + "\\deinst.exe"));
+        EXPECT_EQ(ReadTextFile(chosen_ + "\\held"), "the user's own");
     }
 }
 

@@ -77,8 +77,6 @@ protected:
     TElevationHooks saved_{};
 };
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 // This process's standard streams while the call runs, each into a file, read back.
 struct Streams {
     std::string out, err;

@@ -72,8 +72,6 @@ Installed ReadInstalled(const std::string& chosen, const std::string& folder, co
     return seen;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     const std::string word = UniqueWord("DevudoCichy");
     ScratchDir base;

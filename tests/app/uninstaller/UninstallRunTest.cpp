@@ -656,6 +656,25 @@ TEST_F(InstalledRecord, WithoutProgramFilesTheUninstallerStillGoes) {
     }
 }
 
+// Every file lies in folders the installation made below its own: the
+// uninstaller above them is in its installation folder.
+TEST_F(InstalledRecord, AnUninstallerAboveTheFoldersOfAllItsFilesIsInItsOwnFolder) {
+    MakeFolder(dir_ / "Prod\\bin");
+    MakeFolder(dir_ / "Prod\\bin\\pl");
+    WriteTextFile(dir_ / "Prod\\bin\\pl\\app.pl", "P");
+    WriteTextFile(dir_ / "Prod\\bin\\app.exe", "A");
+    // The deepest file first: the shallowest one names the folder.
+    const Strings record = Lines({"[foldery programu]", "<d>Prod\\", "<d>Prod\\bin\\", "<d>Prod\\bin\\pl\\",
+                                  "[pliki programu]", "<d>Prod\\bin\\pl\\app.pl", "<d>Prod\\bin\\app.exe",
+                                  "[wpisy w rejestrze]", "HKEY_LOCAL_MACHINE\\" + registration_,
+                                  "[komendy deinstalatora]"});
+    RecordLinesUi ui(record);
+    EXPECT_TRUE(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"));
+    EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+    EXPECT_FALSE(IsFolder(dir_ / "Prod"));
+    EXPECT_FALSE(Registered());
+}
+
 // The user renamed the installation folder and made a new one of the old
 // name with files of their own: the uninstaller in the renamed folder acts on
 // nothing, not even asking, and says which folder it belongs to.
@@ -665,6 +684,7 @@ TEST_F(InstalledRecord, AnUninstallerStartedFromAnotherFolderActsOnNothing) {
     WriteTextFile(dir_ / "Prod-stary\\deinst.exe", "U");
     WriteTextFile(dir_ / "Prod\\app.exe", "the user's own");
     WriteTextFile(dir_ / "Prod\\sub\\deinst.exe", "U");
+    WriteTextFile(dir_ / "deinst.exe", "U");
     struct Case {
         const char* name;
         const char* program;
@@ -678,6 +698,9 @@ TEST_F(InstalledRecord, AnUninstallerStartedFromAnotherFolderActsOnNothing) {
          Lines({"[foldery programu]", "<d>", "<d>Prod\\", "[pliki programu]", "[wpisy w rejestrze]",
                 "HKEY_LOCAL_MACHINE\\" + registration_, "[komendy deinstalatora]", "DELETE | <d>Prod\\app.exe"})},
         {"a folder below", "Prod\\sub\\deinst.exe",
+         Lines({"[foldery programu]", "[pliki programu]", "<d>Prod\\app.exe", "[wpisy w rejestrze]",
+                "HKEY_LOCAL_MACHINE\\" + registration_, "[komendy deinstalatora]"})},
+        {"above a folder the installation did not make", "deinst.exe",
          Lines({"[foldery programu]", "[pliki programu]", "<d>Prod\\app.exe", "[wpisy w rejestrze]",
                 "HKEY_LOCAL_MACHINE\\" + registration_, "[komendy deinstalatora]"})},
     };

@@ -51,6 +51,37 @@ TEST(ProgramArguments, SilentSwitches) {
     }
 }
 
+TEST(ProgramArguments, LogFileBeforeTheFolderWithOrWithoutS) {
+    struct Case {
+        const char* tail;
+        bool silent, hasLog;
+        const char* log;
+        const char* folder;
+        bool error;
+    } cases[] = {
+        {"/S /LOG=C:\\x.log", true, true, "C:\\x.log", "", false},
+        {"/log=x.log /S /D=C:\\a b", true, true, "x.log", "C:\\a b", false},
+        {"/S /LOG=\"C:\\a b\\x.log\" /D=C:\\d", true, true, "C:\\a b\\x.log", "C:\\d", false},
+        {"/S \"/LOG=C:\\a b\\x.log\" /D=C:\\d", true, true, "C:\\a b\\x.log", "C:\\d", false},
+        {"/S /D=C:\\d /LOG=x.log", true, false, "", "C:\\d /LOG=x.log", false},  // /D= takes the rest
+        {"/LOG=okno.log", false, true, "okno.log", "", false},  // the window keeps a log too
+        {"/Q /LOG=okno.log /D=C:\\x", false, true, "okno.log", "", false},
+        {"/S /LOG=", true, true, "", "", true},
+        {"/S /LOG=\"\"", true, true, "", "", true},
+        {"/LOG=", false, true, "", "", true},
+        {"/S /LOG=\"C:\\bez konca", true, true, "C:\\bez konca", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const TSilentArguments a = ParseSilentArguments(c.tail);
+        EXPECT_EQ(a.Silent, c.silent);
+        EXPECT_EQ(a.HasLog, c.hasLog);
+        EXPECT_EQ(a.LogPath, c.log);
+        EXPECT_EQ(a.Folder, c.folder);
+        EXPECT_EQ(!a.Error.empty(), c.error) << a.Error;
+    }
+}
+
 // The folder replaced, everything before it and the quotes around the
 // switch kept; the replaced line reads as the same switches.
 TEST(ProgramArguments, SilentFolderReplacedInPlace) {

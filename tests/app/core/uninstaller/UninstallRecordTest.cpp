@@ -130,6 +130,43 @@ TEST(UninstallRecord, CommandLinesKeepEmptyLinesButNoTrailingOne) {
     }
 }
 
+// Folders made while the files are written join the folder section that
+// precedes the file section, after what it held already.
+TEST(UninstallRecord, ALineAddedToASectionEndsItWhereverTheSectionStands) {
+    struct Case {
+        const char* name;
+        Lines before;
+        const char* header;
+        Lines after;
+    };
+    const Case cases[] = {
+        {"empty, before another", {"[foldery programu]", "[pliki programu]", "C:\\P\\a.txt"}, kSectionProgramFolders,
+         {"[foldery programu]", "+", "[pliki programu]", "C:\\P\\a.txt"}},
+        {"with entries, before another", {"[foldery programu]", "C:\\P\\", "", "[pliki programu]"},
+         kSectionProgramFolders, {"[foldery programu]", "C:\\P\\", "", "+", "[pliki programu]"}},
+        {"found by case", {"[FOLDERY programu]", "C:\\P\\", "[pliki programu]"}, kSectionProgramFolders,
+         {"[FOLDERY programu]", "C:\\P\\", "+", "[pliki programu]"}},
+        {"the last", {"[foldery programu]", "[pliki programu]", "C:\\P\\a.txt"}, kSectionProgramFiles,
+         {"[foldery programu]", "[pliki programu]", "C:\\P\\a.txt", "+"}},
+        {"missing", {"[foldery programu]"}, kSectionProgramFiles, {"[foldery programu]", "[pliki programu]", "+"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUninstallRecord r;
+        for (const std::string& line : c.before) r.Add(line);
+        r.AddToSection(c.header, "+");
+        EXPECT_EQ(r.Lines(), c.after);
+    }
+    // Added one after the other, they keep their order.
+    TUninstallRecord r;
+    for (const char* line : {"[foldery programu]", "C:\\P\\", "[pliki programu]"}) r.Add(line);
+    r.AddToSection(kSectionProgramFolders, "C:\\P\\doc\\");
+    r.Add("C:\\P\\doc\\a.txt");
+    r.AddToSection(kSectionProgramFolders, "C:\\P\\doc\\pl\\");
+    EXPECT_EQ(r.Lines(), (Lines{"[foldery programu]", "C:\\P\\", "C:\\P\\doc\\", "C:\\P\\doc\\pl\\",
+                                "[pliki programu]", "C:\\P\\doc\\a.txt"}));
+}
+
 TEST(UninstallRecord, SplitRecordTextCutsAtCrLfOnly) {
     struct Case {
         std::string text;
