@@ -3,13 +3,17 @@
 #include "app/designer/DesignerPages.h"
 #include "app/core/designer/DesignerNames.h"
 #include "app/ui/OwnedFileDialogs.h"
+#include "common/AnsiCase.h"
 #include "common/Blob.h"
+#include "common/TextUtils.h"
+#include "shell/FolderBrowser.h"
 
 namespace devudo {
 
 namespace {
 
 constexpr WORD kDeleteKey = 46;  // VK_DELETE
+const char* const kChooseFolderTitle = "Wskaż folder";
 
 }  // namespace
 
@@ -33,6 +37,19 @@ void TDesignerPages::ChooseLicence() {
 void TDesignerPages::AddFile() {
     std::string path = AskOpenFileName("", "", kChooseFileTitle);
     if (!path.empty()) FileList->Add(path, false);
+}
+
+void TDesignerPages::AddFolder() {
+    // The whole shell namespace is offered; a path without a Windows-1250
+    // form is refused by the browser before anything is taken.
+    std::string folder = BrowseForFolder(frame_.Handle(), kChooseFolderTitle, "");
+    if (folder.empty()) return;
+    // The backslash is what tells a folder line from a file line.
+    const std::string line = IncludeTrailingBackslash(folder);
+    for (int i = 0; i < FileList->Count(); ++i) {
+        if (AnsiSameText(FileList->Text(i), line)) return;
+    }
+    FileList->Add(line, false);
 }
 
 void TDesignerPages::ReplaceSelectedFile() {

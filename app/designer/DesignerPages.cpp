@@ -152,6 +152,8 @@ void TDesignerPages::CreateFilesPage() {
     LBFiles = FileList->List();
     SBAddFile = CreateSpeedButton(page, IDC_SBADDFILE, "---", {472, 54, 23, 22}, font);
     frame_.AddHint(SBAddFile, "Dodaj plik ...");
+    SBAddFolder = CreateSpeedButton(page, IDC_SBADDFOLDER, "---", {472, 80, 23, 22}, font);
+    frame_.AddHint(SBAddFolder, "Dodaj folder ...");
 }
 
 // The second line of the caption is longer than the page is wide: the label
@@ -220,6 +222,7 @@ void TDesignerPages::ConnectHandlers() {
     frame_.OnClick(SBBaner, this, &TDesignerPages::ChooseBanner);
     frame_.OnClick(SBLic, this, &TDesignerPages::ChooseLicence);
     frame_.OnClick(SBAddFile, this, &TDesignerPages::AddFile);
+    frame_.OnClick(SBAddFolder, this, &TDesignerPages::AddFolder);
     frame_.OnClick(SBWczytajRG, this, &TDesignerPages::OpenRegistryList);
     frame_.OnClick(SBClearRG, this, &TDesignerPages::ClearRegistryEntries);
     frame_.OnClick(SBSave, this, &TDesignerPages::SaveDefinition);

@@ -46,6 +46,9 @@ public:
     void ChooseBanner();
     void ChooseLicence();
     void AddFile();
+    // A folder line: the chosen folder's full path with its backslash, taken
+    // once whatever the letter case of a line already there.
+    void AddFolder();
     void ReplaceSelectedFile();
     void DeleteSelectedFileOnKey(WORD key);
     void MoveSelectedFileTo(int targetIndex);
@@ -61,6 +64,7 @@ public:
     void SBBanerClick() { ChooseBanner(); }
     void SBLicClick() { ChooseLicence(); }
     void SBAddFileClick() { AddFile(); }
+    void SBAddFolderClick() { AddFolder(); }
     void LBFilesDblClick() { ReplaceSelectedFile(); }
     void LBFilesKeyUp(WORD key) { DeleteSelectedFileOnKey(key); }
     void LBFilesDragDrop(int targetIndex) { MoveSelectedFileTo(targetIndex); }
@@ -83,7 +87,8 @@ public:
     HWND SBLoad = nullptr, SBLoadAdd = nullptr, SBAssoc = nullptr, ETytul = nullptr, EBaner = nullptr,
          SBBaner = nullptr;
     HWND ELic = nullptr, SBLic = nullptr;
-    HWND EMasterRoot = nullptr, Esh = nullptr, LBFiles = nullptr, SBAddFile = nullptr;
+    HWND EMasterRoot = nullptr, Esh = nullptr, LBFiles = nullptr, SBAddFile = nullptr,
+         SBAddFolder = nullptr;
     HWND VLEreg = nullptr, SBWczytajRG = nullptr, SBClearRG = nullptr;
     HWND MemoKomend = nullptr, MemoDeinst = nullptr;
     HWND SBSave = nullptr, SBSaveToPayload = nullptr;

@@ -7,13 +7,13 @@
 #include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
-#include "app/installer/FolderBrowser.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/InstallationRun.h"
 #include "app/installer/InstallerPages.h"
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "dialogs/mojeDialog.h"
+#include "shell/FolderBrowser.h"
 #include "shell/WideText.h"
 
 namespace devudo {

@@ -1,6 +1,7 @@
 #include "support/DesignerTestSupport.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include "app/ControlIds.h"
 #include "app/startup/SafeLibraries.h"
@@ -17,7 +18,52 @@ void LoadLibrariesOnce() {
     loaded = true;
 }
 
+HWND BrowseTree(HWND dialog) { return FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr); }
+
+WideString SelectedTreeText(HWND dialog) {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(BrowseTree(dialog), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (item.hItem == nullptr || !SendMessageW(BrowseTree(dialog), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+        return L"";
+    return text;
+}
+
 }  // namespace
+
+FolderBrowseAnswer::FolderBrowseAnswer(const std::string& folder)
+    : FolderBrowseAnswer(folder.empty() ? WideString() : Widen(folder)) {}
+
+FolderBrowseAnswer::FolderBrowseAnswer(const WideString& folder)
+    : folderGiven_(!folder.empty()),
+      watcher_(
+          "#32770",
+          [](HWND dialog) {
+              HWND tree = BrowseTree(dialog);
+              return tree != nullptr && SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
+          },
+          [this, folder](HWND dialog) {
+              for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+                  if (WindowText(child) == "Wskaż folder") titled_ = true;
+              if (folder.empty()) {
+                  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                  return;
+              }
+              // The dialog may fill its tree again after it shows: the folder
+              // is selected until the tree shows it selected.
+              const WideString name = folder.substr(folder.rfind(L'\\') + 1);
+              for (int i = 0; i < 30 && !selected_; ++i) {
+                  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+                  selected_ = SelectedTreeText(dialog) == name;
+                  if (!selected_) Sleep(100);
+              }
+              PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(selected_ ? IDOK : IDCANCEL, BN_CLICKED), 0);
+          }) {}
+
+bool FolderBrowseAnswer::Join() { return watcher_.Join() && titled_ && (selected_ || !folderGiven_); }
 
 DesignerWindow::DesignerWindow(std::vector<std::string> arguments, const std::string& programName)
     : program_(folder_.Path() + programName) {

@@ -4,6 +4,7 @@
 // watchers of WindowWatchers.h.
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,23 @@ private:
 std::vector<std::string> FileEntries(HWND listBox);
 // The colour of the banner strip near its top left corner, on the screen.
 COLORREF BannerPixel(HWND form);
+
+// Answers the next browse-for-folder dialog of this process: selects the
+// folder (a full path) and presses OK, or presses Cancel when none is given.
+class FolderBrowseAnswer {
+public:
+    explicit FolderBrowseAnswer(const std::string& folder = "");
+    explicit FolderBrowseAnswer(const WideString& folder);
+    // True when the dialog came with the designer's title line ("Wskaż
+    // folder") and showed the folder selected before OK, if one was given.
+    bool Join();
+
+private:
+    const bool folderGiven_;
+    std::atomic<bool> titled_{false};
+    std::atomic<bool> selected_{false};
+    WindowWatcher watcher_;
+};
 
 // Drops a WM_QUIT left in this thread's queue by a closed main window, so
 // that the next modal loop of a test does not end at once.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <commctrl.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,70 @@ TEST(AssemblyWindow, TheProgressWindowShowsTheBuildAndItsCancelLeavesNothing) {
     EXPECT_TRUE(IsWindowEnabled(designer.Window()));
 }
 
+// A file line and a marked folder line with two levels below it: the progress
+// window counts the folder's files, and the installer carries each under the
+// folder's name with its path below it, in byte order, none of them marked;
+// the empty folder inside is not carried.
+TEST(AssemblyWindow, AFolderLineIsPackedAsATreeAndItsFilesCounted) {
+    DesignerWindow designer;
+    const std::string& dir = designer.Folder();
+    const std::string folder = dir + "Dodatki żółte";
+    for (const std::string& made : {folder, folder + "\\język", folder + "\\pusty"})
+        ASSERT_TRUE(CreateDirectoryW(Widen(made).c_str(), nullptr)) << made;
+    StringToFile("program", dir + "app.exe");
+    StringToFile("wielka", folder + "\\Z.txt");
+    StringToFile("biblioteka", folder + "\\a.dll");
+    StringToFile("tekst", folder + "\\język\\pl.txt");
+    AddEntry(designer, dir + "app.exe", false);
+    {
+        FolderBrowseAnswer browse(folder);
+        SendMessageW(designer.Control(IDC_SBADDFOLDER), BM_CLICK, 0, 0);
+        ASSERT_TRUE(browse.Join());
+    }
+    designer.Form().Designer().FileList->SetChecked(1, true);
+    ASSERT_EQ(FileEntries(designer.Control(IDC_LBFILES)),
+              (std::vector<std::string>{dir + "app.exe|0", folder + "\\|1"}));
+
+    // Held at its third check point (the start, the first file, its block)
+    // until the window has been read.
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(release, nullptr);
+    std::atomic<int> checks{0};
+    designer.Form().Designer().BuildCheckPoint = [&] {
+        if (++checks == 3) WaitForSingleObject(release, 20000);
+    };
+    const std::string expectedLine = "plik 1 z 4, 0,0 MB z 0,0 MB";
+    std::string line;
+    WindowWatcher progress("TBuildProgressWindow", {}, [&](HWND window) {
+        HWND text = FindControl(window, IDC_BUILDPROGRESSLINE);
+        WaitUntil([&] { return ControlText(text) == expectedLine; }, 5000);
+        line = ControlText(text);
+        SetEvent(release);
+    });
+    const std::string output = dir + "wynik.exe";
+    BuildResult built = Build(designer, output);
+    SetEvent(release);  // whatever the watcher managed
+    ASSERT_TRUE(progress.Join()) << "no progress window";
+    CloseHandle(release);
+    EXPECT_TRUE(built.notice) << "\"Wykonano\" was not shown";
+    EXPECT_FALSE(built.error.seen) << built.error.text;
+    EXPECT_EQ(line, expectedLine);
+
+    const TInstallerPackage package = ReadInstaller(output);
+    struct Expected {
+        const char* name;
+        const char* contents;
+    } files[] = {{"app.exe", "program"},
+                 {"Dodatki żółte\\Z.txt", "wielka"},
+                 {"Dodatki żółte\\a.dll", "biblioteka"},
+                 {"Dodatki żółte\\język\\pl.txt", "tekst"}};
+    ASSERT_EQ(package.Files.size(), std::size(files));
+    for (size_t i = 0; i < std::size(files); ++i) {
+        EXPECT_EQ(package.Files[i].Name, files[i].name) << i;
+        EXPECT_EQ(package.Files[i].StartMenuFlag, 0) << i;
+        EXPECT_EQ(package.Files[i].Contents, files[i].contents) << i;
+    }
+}
 
 // The program file gone: the copy, made on the packing thread, leaves the
 // message to the designer's thread once the build is over; nothing stays.

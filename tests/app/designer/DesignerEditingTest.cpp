@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "common/AnsiCase.h"
 #include "common/Blob.h"
 #include "dialogs/MessageForm.h"
 #include "support/DesignerTestSupport.h"
@@ -154,6 +155,7 @@ TEST(DesignerPages, ControlsCarryTheirCaptionsStartValuesAndHints) {
         {IDC_LESHCAPTION, "Nazwa skrótu na pulpicie"},
         {IDC_ESH, "Vostrel"},
         {IDC_SBADDFILE, "---"},
+        {IDC_SBADDFOLDER, "---"},
         {IDC_LRGCAPTION,
          "Wpisy do rejestru, gdzie:\r\n<root> = <ProgramFiles>\\[MasterRoot]\\     przy czym  (<ProgramFiles> jest "
          "ustalane przy instalacji)\r\n<system32>=[Windows]\\system32"},
@@ -199,6 +201,7 @@ TEST(DesignerPages, ControlsCarryTheirCaptionsStartValuesAndHints) {
         {IDC_SBBANER, "Wskaż baner ..."},
         {IDC_SBLIC, "Wskaż plik licencji ..."},
         {IDC_SBADDFILE, "Dodaj plik ..."},
+        {IDC_SBADDFOLDER, "Dodaj folder ..."},
         {IDC_SBWCZYTAJRG, "Otwórz spis wpisów rejestru ..."},
         {IDC_SBCLEARRG, "Wyczyść"},
         {IDC_SBSAVE, "Zapisz ..."},
@@ -359,6 +362,53 @@ TEST(DesignerEditing, FileListEntriesAreAddedReplacedMarkedDraggedAndDeleted) {
     PressKey(list, VK_DELETE);
     EXPECT_EQ(FileEntries(list), (std::vector<std::string>{b + "|0", a + "|1"}));
     SaveScreenshot(designer.Window(), "designer-file-list");
+}
+
+// "Dodaj folder ...": the browser's choice is one line ending with a
+// backslash; the same folder again, in whatever letter case the list holds
+// it, adds nothing, and so do a cancel and a folder whose name Windows-1250
+// cannot write (refused by name).
+TEST(DesignerEditing, AChosenFolderIsOneLineAddedOnce) {
+    DesignerWindow designer;
+    designer.ClickTab(2);
+    HWND list = designer.Control(IDC_LBFILES);
+    TCheckListBox& files = *designer.Form().Designer().FileList;
+    const std::string folder = designer.Folder() + "Wtyczki źródłowe";
+    const std::string line = folder + "\\";
+    ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
+    const std::string file = designer.Folder() + "a.exe";
+    files.Add(file, true);
+    // The answer stands before the press and is joined after it.
+    auto addFolder = [&](FolderBrowseAnswer&& answer) {
+        Press(designer.Control(IDC_SBADDFOLDER));
+        return answer.Join();
+    };
+
+    ASSERT_TRUE(addFolder(FolderBrowseAnswer(folder)));
+    EXPECT_EQ(FileEntries(list), (std::vector<std::string>{file + "|1", line + "|0"}));
+    SaveScreenshot(designer.Window(), "designer-folder-line");
+    ASSERT_TRUE(addFolder(FolderBrowseAnswer(folder)));
+    EXPECT_EQ(FileEntries(list), (std::vector<std::string>{file + "|1", line + "|0"})) << "added twice";
+
+    // A line read from a set may differ in letter case, Polish letters too.
+    files.Delete(1);
+    files.Add(AnsiUpperCase(line), true);
+    ASSERT_TRUE(addFolder(FolderBrowseAnswer(folder)));
+    const std::vector<std::string> held{file + "|1", AnsiUpperCase(line) + "|1"};
+    EXPECT_EQ(FileEntries(list), held);
+
+    ASSERT_TRUE(addFolder(FolderBrowseAnswer()));
+    EXPECT_EQ(FileEntries(list), held) << "a cancel adds nothing";
+
+    const devudo::WideString foreign = Widen(designer.Folder()) + L"Программы";
+    ASSERT_TRUE(CreateDirectoryW(foreign.c_str(), nullptr));
+    ErrorBoxAnswer error;
+    ASSERT_TRUE(addFolder(FolderBrowseAnswer(foreign)));
+    const MessageSeen& seen = error.Finish();
+    ASSERT_TRUE(seen.seen) << "no error box";
+    EXPECT_NE(seen.text.find("Windows-1250"), std::string::npos) << seen.text;
+    EXPECT_NE(seen.text.find(designer.Folder() + "?????????"), std::string::npos) << seen.text;
+    EXPECT_EQ(FileEntries(list), held) << "a refused folder adds nothing";
 }
 
 TEST(DesignerEditing, RegistryGridRowsAreAddedEditedDeletedAndCleared) {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "app/installer/FolderBrowser.h"
 #include "common/Errors.h"
+#include "shell/FolderBrowser.h"
 #include "shell/WideText.h"
 #include "shell/WinHandles.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "app/installer/FolderBrowser.h"
+#include "shell/FolderBrowser.h"
 
 #include <shlobj.h>
 
