@@ -148,7 +148,7 @@ private:
         TBlobInput input(in, span, options_, done_, total_);
         try {
             in.Seek(span.Start);
-            if (span.FileIndex > 0 && !options_.UnpackFolder.empty()) {
+            if (span.FileIndex > 0 && !options_.UnpackFolder.empty() && span.Count >= options_.UnpackFromBytes) {
                 // An empty file has an empty blob: it is still made.
                 InflateBlobToFile(input, span.Count, UnpackedFilePath(options_.UnpackFolder, span.FileIndex),
                                   span.Field, threadsPerBlob_, &crew_, FileStream::Access::CreateNew);

@@ -43,6 +43,10 @@ struct TPackageCheckOptions {
     // them from there instead of inflating the package a second time. A check
     // that fails or is stopped removes what it unpacked.
     std::string UnpackFolder;
+    // Only a file whose blob holds at least this many bytes is unpacked; a
+    // smaller one is inflated again by the run, which costs less than one
+    // more file made and moved (each a few calls to the system).
+    int64_t UnpackFromBytes = 0;
 };
 
 // Where a checked file's contents lie in the unpack folder (index from 1).

@@ -138,10 +138,12 @@ bool WriteOpens(const std::string& path) {
 
 // A file that cannot be written to its end (a full disk, a damaged blob) is
 // not left behind half-written: it goes, and the failure goes on. A file the
-// write could not even open is not this run's to delete.
+// write could not even open is not this run's to delete. target tells whether
+// the file is known to be missing, which spares asking the system again.
+enum class TTarget { Unknown, Missing };
 template <typename Write>
-void WholeOrNothing(const std::string& path, Write write) {
-    if (!WriteOpens(path)) {
+void WholeOrNothing(const std::string& path, Write write, TTarget target = TTarget::Unknown) {
+    if (target != TTarget::Missing && !WriteOpens(path)) {
         write();
         return;
     }
@@ -155,9 +157,12 @@ void WholeOrNothing(const std::string& path, Write write) {
 
 // A read-only file is not replaced: Windows refuses it, and the message says
 // why. (A process with every right, as under Wine as root, would overwrite it.)
-void RefuseReadOnly(const std::string& path) {
+// Tells whether a file stands there at all: one question serves both.
+TTarget RefuseReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? TTarget::Missing : TTarget::Unknown;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return TTarget::Unknown;
     const std::string reason = "plik jest tylko do odczytu";
     throw EInOutError("Nie można utworzyć pliku \"" + path + "\": " + reason, ERROR_ACCESS_DENIED, path, reason);
 }
@@ -208,6 +213,7 @@ private:
     // What an earlier installation here recorded: the new uninstaller removes it too.
     std::vector<std::string> earlierRecord_;
     bool startMenuFailed_ = false;
+    std::string treeFolder_;  // the deepest folder of the file before, made or found
     uint64_t installedBytes_ = 0;  // the files written into the installation folder
 
     // The bar's scale: the package's bytes, then one share of it for each step
@@ -347,9 +353,9 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         CreateTreeFolders(head.Name);
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
-        RefuseReadOnly(path);
+        const TTarget target = RefuseReadOnly(path);
         if (!TakeUnpackedFile(index, path)) {
-            WholeOrNothing(path, [&] { reader.TakeBlobIntoFile(path); });
+            WholeOrNothing(path, [&] { reader.TakeBlobIntoFile(path); }, target);
         } else {
             reader.Skip();
         }
@@ -368,6 +374,10 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
 void TInstallation::CreateTreeFolders(const std::string& fileName) {
     for (size_t end = fileName.find('\\'); end != std::string::npos; end = fileName.find('\\', end + 1)) {
         const std::string folder = installationFolder_ + fileName.substr(0, end + 1);
+        // A tree's files come folder by folder: the folders of the file
+        // before are known to stand, and asking again costs a call each.
+        if (treeFolder_.compare(0, folder.size(), folder) == 0) continue;
+        treeFolder_ = folder;
         if (FolderExists(folder)) continue;
         if (!CreateDirectoryW(Widen(folder).c_str(), nullptr)) {
             const DWORD code = GetLastError();

@@ -32,6 +32,10 @@ namespace devudo {
 
 namespace {
 
+// Files smaller than this are inflated in place: a small file is inflated
+// again faster than it is made in the scratch folder and moved from there.
+constexpr int64_t kUnpackFromBytes = 64 * 1024;
+
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
 const std::string kSilentModeUsage =
@@ -148,6 +152,7 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     TUnpackFolder unpacked(IncludeTrailingBackslash(folder) + MasterRootWithBackslash(head.Installer.MasterRoot));
     TPackageCheckOptions check;
     check.UnpackFolder = unpacked.Path();
+    check.UnpackFromBytes = kUnpackFromBytes;
     try {
         CheckInstallerPackage(exePath, payload.PackageStart(), payload.PackageLength(), check);
     } catch (const EInOutError&) {

@@ -262,6 +262,22 @@ TEST(PackageCheck, UnpacksEveryFileAsItChecksIt) {
     }
 }
 
+TEST(PackageCheck, OnlyFilesWithBlobsOfTheGivenSizeAreUnpacked) {
+    const TInstallerPackage package = Sample();
+    PackageInFile file(WrittenPackageBytes(package));
+    ScratchDir unpack;
+    TPackageCheckOptions options;
+    options.UnpackFolder = unpack.Path();
+    options.UnpackFromBytes = 64 * 1024;
+    CheckInstallerPackage(file.path, file.start, file.length, options);
+    // The random files' blobs are as large as they are; the repeated letters
+    // deflate to a few hundred bytes, and the empty file has no stream.
+    std::vector<std::string> expected;
+    for (const TPackageFile& packaged : package.Files)
+        expected.push_back(packaged.Contents.size() == 200000 ? packaged.Contents : "<none>");
+    EXPECT_EQ(UnpackedFiles(unpack.Path(), package.Files.size()), expected);
+}
+
 TEST(PackageCheck, AFailedOrStoppedCheckTakesBackWhatItUnpacked) {
     const TInstallerPackage sample = Sample();
     const std::vector<std::string> nothing(sample.Files.size(), "<none>");
