@@ -80,7 +80,7 @@ void TForm1::FormShow() {
     }
 }
 
-bool TForm1::FormCloseQuery() { return installer_->MayClose() && uninstaller_->MayClose(); }
+bool TForm1::FormCloseQuery() { return installer_->MayClose() && uninstaller_->MayClose() && designer_->MayClose(); }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

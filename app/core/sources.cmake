@@ -4,10 +4,12 @@
 set(DEVUDO_APP_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/designer/BuildProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/BuildTally.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/BuildQuestion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/CommandLineBuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/CommandLineFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/DefinitionSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/DesignerNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/SetPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup/ElevationRelaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/InstallerAssembly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/PackedFiles.cpp

@@ -3,8 +3,10 @@
 #include "app/designer/DesignerPages.h"
 #include "app/core/designer/DefinitionSet.h"
 #include "app/core/designer/DesignerNames.h"
+#include "app/core/designer/SetPaths.h"
 #include "app/ui/OwnedFileDialogs.h"
 #include "common/Blob.h"
+#include "common/TextUtils.h"
 #include "dialogs/mojeDialog.h"
 
 namespace devudo {
@@ -15,7 +17,18 @@ const char* const kDefinitionFilter = "Definicja (*.fs)|*.FS";
 const char* const kRegistryListFilter = "Spisy wpisów rejestru (*.rg)|*.RG";
 const char* const kSaveAsTitle = "Zapisz jako";
 
+// The designer holds absolute paths whichever set they came from.
+TSetPathReader PathsFromSetOf(const std::string& setPath) {
+    return [folder = ExtractFilePath(setPath)](const std::string& stored) { return PathFromSet(folder, stored); };
+}
+
 }  // namespace
+
+std::string TDesignerPages::DialogFolder() const { return ExtractFilePath(setPath_); }
+
+std::string TDesignerPages::ProposedName(const std::string& extension) const {
+    return ProposedFileName(setPath_.empty() ? frame_.ExePath() : setPath_, GetControlText(ETytul), extension);
+}
 
 TDefinition TDesignerPages::DefinitionFromControls() {
     // An open cell editor belongs to the grid's rows.
@@ -51,34 +64,62 @@ void TDesignerPages::DefinitionToControls(const TDefinition& definition) {
 void TDesignerPages::LoadDefinition(const std::string& path) {
     TDefinition definition = DefinitionFromControls();
     try {
-        LoadDefinitionSet(path, definition,
-                          [this](const std::string& bannerPath) { frame_.LoadBannerPicture(FileToString(bannerPath)); });
+        LoadDefinitionSet(
+            path, definition,
+            [this](const std::string& bannerPath) { frame_.LoadBannerPicture(FileToString(bannerPath)); },
+            PathsFromSetOf(path));
     } catch (...) {
         // The members read before the failure stay in the window.
         DefinitionToControls(definition);
         throw;
     }
     DefinitionToControls(definition);
+    setPath_ = path;
+    savedDefinition_ = DefinitionFromControls();
+}
+
+void TDesignerPages::WriteDefinition(const std::string& path) {
+    SaveDefinitionSet(path, DefinitionRelativeToSet(DefinitionFromControls(), ExtractFilePath(path)));
+    setPath_ = path;
+    savedDefinition_ = DefinitionFromControls();
+}
+
+bool TDesignerPages::MayClose() {
+    if (!started_ || DefinitionFromControls() == savedDefinition_) return true;
+    switch (ShowMessageDialog("Zapisać zmiany w definicji?", MessageKind::confirmation,
+                              {ButtonKind::Yes, ButtonKind::No, ButtonKind::Cancel}, 0)) {
+    case mrYes:
+        if (setPath_.empty()) {
+            SaveDefinition();
+        } else {
+            WriteDefinition(setPath_);
+        }
+        // A cancelled save dialog keeps the window and its changes.
+        return DefinitionFromControls() == savedDefinition_;
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TDesignerPages::OpenDefinition() {
-    std::string path = AskOpenFileName(kDefinitionFilter, "", kChooseFileTitle);
+    std::string path = AskOpenFileName(kDefinitionFilter, DialogFolder(), kChooseFileTitle);
     if (!path.empty()) LoadDefinition(path);
 }
 
 void TDesignerPages::SaveDefinition() {
-    std::string path =
-        AskSaveFileName(kDefinitionFilter, ProposedFileName(frame_.ExePath(), GetControlText(ETytul), ".fs"), kSaveAsTitle);
+    std::string path = AskSaveFileName(kDefinitionFilter, ProposedName(".fs"), kSaveAsTitle);
     if (path.empty()) return;
-    SaveDefinitionSet(path, DefinitionFromControls());
+    WriteDefinition(path);
 }
 
 void TDesignerPages::AddDefinition() {
-    std::string path = AskOpenFileName(kDefinitionFilter, "", kChooseFileTitle);
+    std::string path = AskOpenFileName(kDefinitionFilter, DialogFolder(), kChooseFileTitle);
     if (path.empty()) return;
     TDefinition definition = DefinitionFromControls();
     try {
-        MergeDefinitionSet(path, definition);
+        MergeDefinitionSet(path, definition, PathsFromSetOf(path));
     } catch (...) {
         DefinitionToControls(definition);
         throw;
@@ -87,8 +128,7 @@ void TDesignerPages::AddDefinition() {
 }
 
 void TDesignerPages::OpenRegistryList() {
-    std::string path = AskOpenFileName(
-        kRegistryListFilter, ProposedFileName(frame_.ExePath(), GetControlText(ETytul), ".rg"), kChooseFileTitle);
+    std::string path = AskOpenFileName(kRegistryListFilter, ProposedName(".rg"), kChooseFileTitle);
     if (path.empty()) return;
     TDefinition definition;
     definition.RegistryRows = RegistryGrid->Rows();

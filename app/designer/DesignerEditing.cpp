@@ -20,7 +20,8 @@ const char* const kChooseFolderTitle = "Wskaż folder";
 void TDesignerPages::ShowTitleOnBanner() { frame_.SetBannerTitle(GetControlText(ETytul)); }
 
 void TDesignerPages::ChooseBanner() {
-    std::string path = AskOpenFileName("Baner (*.bmp)|*.BMP", GetControlText(EBaner), kChooseFileTitle);
+    const std::string banner = GetControlText(EBaner);
+    std::string path = AskOpenFileName("Baner (*.bmp)|*.BMP", banner.empty() ? DialogFolder() : banner, kChooseFileTitle);
     if (path.empty()) return;
     // The path stays even when the file turns out not to be a bitmap.
     SetControlText(EBaner, path);
@@ -28,15 +29,15 @@ void TDesignerPages::ChooseBanner() {
 }
 
 void TDesignerPages::ChooseLicence() {
-    std::string path =
-        AskOpenFileName("Pliki tekstowe (*.txt, *.rtf)|*.TXT;*.RTF", GetControlText(ELic), kChooseFileTitle);
+    const std::string licence = GetControlText(ELic);
+    std::string path = AskOpenFileName("Pliki tekstowe (*.txt, *.rtf)|*.TXT;*.RTF",
+                                       licence.empty() ? DialogFolder() : licence, kChooseFileTitle);
     // The file is read only when an installer is built.
     if (!path.empty()) SetControlText(ELic, path);
 }
 
 void TDesignerPages::AddFile() {
-    std::string path = AskOpenFileName("", "", kChooseFileTitle);
-    if (!path.empty()) FileList->Add(path, false);
+    for (const std::string& path : AskOpenFileNames("", DialogFolder(), kChooseFileTitle)) FileList->Add(path, false);
 }
 
 void TDesignerPages::AddFolder() {

@@ -37,7 +37,11 @@ public:
     // The definition held by the controls, and the way back.
     TDefinition DefinitionFromControls();
     void DefinitionToControls(const TDefinition& definition);
+    // Loads the set around path; its relative paths are taken from its folder.
     void LoadDefinition(const std::string& path);
+    // Asked before the window closes: a definition changed since it was last
+    // loaded or saved is saved, left or kept open as the user answers.
+    bool MayClose();
     // True when ".lc" files are registered with this very program file.
     bool DefinitionFilesAssociated() const;
 
@@ -105,8 +109,18 @@ private:
     void CreateCommandsPage();
     void CreateEndPage();
     void ConnectHandlers();
+    // Writes the set with the paths under its folder relative to it; the set
+    // becomes the one the dialogs start in.
+    void WriteDefinition(const std::string& path);
+    // The set last loaded or saved stands in for the program: the dialogs
+    // start in its folder and the proposed names lie beside it.
+    std::string DialogFolder() const;
+    std::string ProposedName(const std::string& extension) const;
 
     TPageFrame& frame_;
+    bool started_ = false;  // the designer's role, not the pages of another one
+    std::string setPath_;
+    TDefinition savedDefinition_;
 };
 
 }  // namespace devudo

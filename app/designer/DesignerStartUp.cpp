@@ -10,6 +10,8 @@ void TDesignerPages::StartDesigner(const std::vector<std::string>& arguments) {
     Panel0->BringToFront();
     SetControlText(frame_.Handle(), "Instalka programu");
     ShowWindow(SBAssoc, DefinitionFilesAssociated() ? SW_HIDE : SW_SHOW);
+    started_ = true;
+    savedDefinition_ = DefinitionFromControls();
     // A ".lc" file (any letter case) that exists opens its whole set; any
     // other argument is ignored without a word.
     if (arguments.empty()) return;

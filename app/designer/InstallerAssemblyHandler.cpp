@@ -3,6 +3,7 @@
 // The packing runs on a thread of its own under the progress window, so the
 // designer is not frozen however large the files; "Anuluj" stops it.
 #include "app/designer/DesignerPages.h"
+#include "app/core/designer/BuildQuestion.h"
 #include "app/core/designer/BuildTally.h"
 #include "app/core/designer/DesignerNames.h"
 #include "app/core/designer/InstallerAssembly.h"
@@ -32,12 +33,13 @@ bool CopyProgram(const std::string& program, const std::string& target) {
 }  // namespace
 
 void TDesignerPages::BuildInstaller() {
-    std::string output = AskSaveFileName("Instalka (*.exe)|*.EXE",
-                                         ProposedFileName(frame_.ExePath(), GetControlText(ETytul), ".exe"), "Zapisz jako");
+    const TDefinition definition = DefinitionFromControls();
+    const std::string question = BuildQuestion(definition);
+    if (!question.empty() && !Confirm(question)) return;
+    std::string output = AskSaveFileName("Instalka (*.exe)|*.EXE", ProposedName(".exe"), "Zapisz jako");
     // The running program never writes over itself, by whichever name it is
     // chosen; that choice ends here silently.
     if (output.empty() || IsProgramPath(output, frame_.ExePath()) || IsSameFile(output, frame_.ExePath())) return;
-    const TDefinition definition = DefinitionFromControls();
     const std::string program = frame_.ExePath();
     // A copy that fails otherwise stops the build with an error naming the
     // output. The installer is made beside the output and replaces it only

@@ -8,6 +8,8 @@
 namespace devudo {
 
 std::string AskOpenFileName(const std::string& filter, const std::string& initialName, const std::string& title);
+std::vector<std::string> AskOpenFileNames(const std::string& filter, const std::string& initialName,
+                                          const std::string& title);
 std::string AskSaveFileName(const std::string& filter, const std::string& proposedName, const std::string& title);
 
 }  // namespace devudo

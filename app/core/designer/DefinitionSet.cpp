@@ -60,6 +60,14 @@ void ApplyMarks(const std::vector<std::string>& lines, std::vector<TFileEntry>& 
 
 std::string FirstEqualsField(const std::string& line) { return GetToken(1, line, '='); }
 
+std::string ReadPath(const TSetPathReader& readPath, const std::string& stored) {
+    return readPath ? readPath(stored) : stored;
+}
+
+void ReadPaths(const TSetPathReader& readPath, std::vector<std::string>& lines) {
+    for (std::string& line : lines) line = ReadPath(readPath, line);
+}
+
 }  // namespace
 
 std::string DefinitionMemberPath(const std::string& path, const std::string& memberExt) {
@@ -93,7 +101,7 @@ void SaveDefinitionSet(const std::string& path, const TDefinition& definition) {
 }
 
 TDefinitionLoadResult LoadDefinitionSet(const std::string& path, TDefinition& definition,
-                                        const TBannerLoader& loadBanner) {
+                                        const TBannerLoader& loadBanner, const TSetPathReader& readPath) {
     TDefinitionLoadResult result;
     std::vector<std::string> lines;
     std::string text;
@@ -102,14 +110,14 @@ TDefinitionLoadResult LoadDefinitionSet(const std::string& path, TDefinition& de
     definition.BannerPath.clear();
     if (ReadListMember(path, kTitleMemberExt, lines)) {
         definition.Title = ValueByName(lines, kTitleName);
-        definition.BannerPath = ValueByName(lines, kBannerName);
+        definition.BannerPath = ReadPath(readPath, ValueByName(lines, kBannerName));
         definition.MasterRoot = ValueByName(lines, kMasterRootName);
         result.BannerFileExists = FileExists(definition.BannerPath);
         if (result.BannerFileExists && loadBanner) loadBanner(definition.BannerPath);
     }
 
     definition.LicencePath.clear();
-    if (ReadMember(path, kLicenceMemberExt, text)) definition.LicencePath = text;
+    if (ReadMember(path, kLicenceMemberExt, text)) definition.LicencePath = ReadPath(readPath, text);
 
     definition.Files.clear();
     definition.ShortcutName.clear();
@@ -120,9 +128,13 @@ TDefinitionLoadResult LoadDefinitionSet(const std::string& path, TDefinition& de
             definition.ShortcutName = GetToken(2, first, '=');
             first = FirstEqualsField(first);
         }
+        for (TFileEntry& entry : definition.Files) entry.Path = ReadPath(readPath, entry.Path);
     }
 
-    if (ReadListMember(path, kMarksMemberExt, lines)) ApplyMarks(lines, definition.Files);
+    if (ReadListMember(path, kMarksMemberExt, lines)) {
+        ReadPaths(readPath, lines);
+        ApplyMarks(lines, definition.Files);
+    }
 
     definition.RegistryRows.clear();
     if (ReadListMember(path, kRegistryMemberExt, lines)) {
@@ -138,16 +150,20 @@ TDefinitionLoadResult LoadDefinitionSet(const std::string& path, TDefinition& de
     return result;
 }
 
-void MergeDefinitionSet(const std::string& path, TDefinition& definition) {
+void MergeDefinitionSet(const std::string& path, TDefinition& definition, const TSetPathReader& readPath) {
     std::vector<std::string> lines;
 
     if (ReadListMember(path, kFilesMemberExt, lines)) {
         for (size_t i = 0; i < lines.size(); ++i) {
-            definition.Files.push_back(TFileEntry{i == 0 ? FirstEqualsField(lines[i]) : lines[i], false});
+            const std::string stored = i == 0 ? FirstEqualsField(lines[i]) : lines[i];
+            definition.Files.push_back(TFileEntry{ReadPath(readPath, stored), false});
         }
     }
 
-    if (ReadListMember(path, kMarksMemberExt, lines)) ApplyMarks(lines, definition.Files);
+    if (ReadListMember(path, kMarksMemberExt, lines)) {
+        ReadPaths(readPath, lines);
+        ApplyMarks(lines, definition.Files);
+    }
 
     if (ReadListMember(path, kRegistryMemberExt, lines)) {
         for (const std::string& line : lines) definition.RegistryRows.push_back(TRegistryRow{line});

@@ -64,6 +64,11 @@ struct TDefinitionLoadResult {
 // member error does.
 using TBannerLoader = std::function<void(const std::string& bannerPath)>;
 
+// Turns a banner, licence, file or mark path as the set stores it into the one
+// the caller works with (the designer: absolute from the set's folder, see
+// SetPaths.h). Empty: the paths stay as stored.
+using TSetPathReader = std::function<std::string(const std::string& storedPath)>;
+
 // Loads the set around path into definition, member by member; a missing member
 // is no error:
 //   .bt   title and banner cleared; when present: title, banner and master root
@@ -81,8 +86,9 @@ using TBannerLoader = std::function<void(const std::string& bannerPath)>;
 //   .km   install commands cleared, then the whole member.
 //   .de   uninstall commands cleared, then the whole member.
 // The definition holds every member applied so far also when a member fails.
+// readPath turns each path read before it is tested, applied or compared.
 TDefinitionLoadResult LoadDefinitionSet(const std::string& path, TDefinition& definition,
-                                        const TBannerLoader& loadBanner = {});
+                                        const TBannerLoader& loadBanner = {}, const TSetPathReader& readPath = {});
 
 // Merges the set around path into definition ("Dołącz następne"):
 //   .fs   lines appended as unmarked entries; the first line without its "=" part
@@ -92,8 +98,9 @@ TDefinitionLoadResult LoadDefinitionSet(const std::string& path, TDefinition& de
 //         letter case ignored, which may be an entry from before the merge.
 //   .rg   rows appended.
 //   .km   each line appended to the install commands with AppendTextLine.
-// The set's .bt, .lc and .de are not read.
-void MergeDefinitionSet(const std::string& path, TDefinition& definition);
+// The set's .bt, .lc and .de are not read. readPath turns the .fs and .fsc
+// paths as it does for a load.
+void MergeDefinitionSet(const std::string& path, TDefinition& definition, const TSetPathReader& readPath = {});
 
 // Adds line to a multi-line text as its new last line, the way a memo control
 // does it. A text that is empty or ends in a line break (CR or LF) gets the line

@@ -18,6 +18,7 @@
 #include "container/InstallerPackageReader.h"
 #include "container/Package.h"
 #include "container/Payload.h"
+#include "dialogs/MessageForm.h"
 #include "support/DesignerTestSupport.h"
 #include "support/WinTestSupport.h"
 #include "shell/WideText.h"
@@ -33,7 +34,8 @@ void AddEntry(DesignerWindow& designer, const std::string& path, bool marked) {
 
 // Presses "Utwórz instalkę" and answers its save dialog with the output path;
 // notes whether the notice or an error box appeared. The outcome expected is
-// waited for; the others are given a short while.
+// waited for; the others are given a short while. The question before a build
+// of an empty list is answered "Tak": these builds are about what follows it.
 enum class Outcome { Notice, Error, Nothing };
 struct BuildResult {
     FileDialogSeen dialog;
@@ -44,7 +46,14 @@ BuildResult Build(DesignerWindow& designer, const std::string& output, Outcome e
     FileDialogAnswer answer(output);
     NoticeWatcher notice(GetCurrentProcessId(), expected == Outcome::Notice ? 15000 : 1500);
     ErrorBoxAnswer error(GetCurrentProcessId(), expected == Outcome::Error ? 15000 : 1500);
+    WindowWatcher question(
+        TMessageForm::kClassName, [](HWND form) { return GetDlgItem(form, kMessageFormYes) != nullptr; },
+        [](HWND form) {
+            PostMessageW(form, WM_COMMAND, MAKEWPARAM(kMessageFormYes, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(form, kMessageFormYes)));
+        });
     SendMessageA(designer.Control(IDC_SBSAVETOPAYLOAD), BM_CLICK, 0, 0);
+    question.Finish();
     BuildResult result;
     result.dialog = answer.Join();
     result.notice = notice.Join().seen;
@@ -496,6 +505,9 @@ TEST(AssemblyWindow, AFolderLineIsPackedAsATreeAndItsFilesCounted) {
 TEST(AssemblyWindow, AMissingProgramIsReportedAfterTheBuildAndLeavesNothing) {
     DesignerWindow designer;
     ASSERT_TRUE(DeleteFileA(designer.Program().c_str()));
+    // A listed file: no question comes before the build.
+    StringToFile("plik", designer.Folder() + "plik.txt");
+    AddEntry(designer, designer.Folder() + "plik.txt", false);
     const std::string output = designer.Folder() + "inst.exe";
     const std::vector<std::string> before = FolderNames(designer.Folder());
     FileDialogAnswer answer(output);
