@@ -128,7 +128,8 @@ TEST(DefinitionSets, SaveWritesTheControlsAndLoadBringsEveryFieldBack) {
         const char* ext;
         std::string bytes;
     } members[] = {
-        {".bt", "tytul=Zażółć Vostrel\r\nbaner=" + banner + "\r\nmasterroot=Firma\\Program\r\n"},
+        // The banner lies beside the set: it is stored relative to the set's folder.
+        {".bt", "tytul=Zażółć Vostrel\r\nbaner=baner.bmp\r\nmasterroot=Firma\\Program\r\n"},
         {".lc", "C:\\L\\licencja.rtf"},
         {".fs", "C:\\P\\app.exe=Skrót\r\nC:\\P\\łącze.dll\r\nC:\\P\\opis.txt\r\n"},
         {".fsc", "C:\\P\\app.exe\r\nC:\\P\\opis.txt\r\n"},

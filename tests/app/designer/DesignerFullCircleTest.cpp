@@ -100,9 +100,11 @@ TEST(DesignerFullCircle, DefinitionMadeInTheDesignerInstallsAndUninstalls) {
         ASSERT_TRUE(answer.Join().seen);
         ASSERT_TRUE(WaitUntil([&] { return FileExists(dir + "obieg.de"); }, 10000));
         EXPECT_EQ(FileToString(dir + "obieg.rg"), "HKEY_CURRENT_USER\\" + registryKey + "=Folder=<root>\r\n");
-        EXPECT_EQ(FileToString(dir + "obieg.fs"), app + "=" + shortcut + "\r\n" + readme + "\r\n");
-        EXPECT_EQ(FileToString(dir + "obieg.fsc"), readme + "\r\n");
-        EXPECT_EQ(FileToString(dir + "obieg.lc"), licence);
+        // What lies under the set's folder is stored relative to it.
+        const auto stored = [&](const std::string& path) { return path.substr(dir.size()); };
+        EXPECT_EQ(FileToString(dir + "obieg.fs"), stored(app) + "=" + shortcut + "\r\n" + stored(readme) + "\r\n");
+        EXPECT_EQ(FileToString(dir + "obieg.fsc"), stored(readme) + "\r\n");
+        EXPECT_EQ(FileToString(dir + "obieg.lc"), stored(licence));
     }
 
     std::string installer = dir + "inst obieg.exe";

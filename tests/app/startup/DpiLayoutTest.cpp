@@ -17,6 +17,7 @@
 #include "container/Package.h"
 #include "dialogs/MessageForm.h"
 #include "shell/WideText.h"
+#include "support/DesignerTestSupport.h"
 #include "support/InstallTestSupport.h"
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
@@ -276,6 +277,37 @@ TEST(DpiLayout, DesignerPagesAreScaledAndNothingLeavesThem) {
     // design's columns at 96 DPI by half of them.
     const Box grid = PlaceIn(designer.Control(IDC_VLEREG), designer.Control(IDC_TSRG));
     EXPECT_GE(grid.width, S(263) + S(179) + 2 + GetSystemMetrics(SM_CXVSCROLL));
+}
+
+// Each tab's label, measured in the tab control's own font, fits the tab the
+// control made for it: the tabs are sized with the scaled font.
+TEST(DpiLayout, DesignerTabLabelsFitTheirTabs) {
+    DesignerWindow designer;
+    HWND tabs = designer.Control(IDC_PAGECONTROL1);
+    ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 6);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(tabs, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = GetDC(tabs);
+    HGDIOBJ old = SelectObject(dc, font);
+    for (int i = 0; i < 6; ++i) {
+        wchar_t text[64] = {};
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        SIZE label = {};
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &label);
+        RECT tab = {};
+        SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+        SCOPED_TRACE(Narrow(text));
+        EXPECT_GT(label.cx, S(20)) << "the label is measured in the scaled font";
+        EXPECT_LE(label.cx, tab.right - tab.left) << "label " << label.cx << " px, tab " << tab.right - tab.left;
+        EXPECT_LE(label.cy, tab.bottom - tab.top);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(tabs, dc);
+    Screenshot(designer.Window(), "designer-tabs");
 }
 
 }  // namespace
