@@ -355,11 +355,11 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         const TTarget target = RefuseReadOnly(path);
         if (!TakeUnpackedFile(index, path)) {
-            WholeOrNothing(path, [&] { reader.TakeBlobIntoFile(path); }, target);
+            WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path); }, target);
         } else {
             reader.Skip();
+            installedBytes_ += FileSizeOf(path);
         }
-        installedBytes_ += FileSizeOf(path);
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);
         ReportProgress(reader);
