@@ -196,13 +196,15 @@ void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& f
     InflateExactly(in, count, target, fieldName, threads, crew);
 }
 
-void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
-                       unsigned threads, TInflateCrew* crew, FileStream::Access access) {
+int64_t InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
+                          unsigned threads, TInflateCrew* crew, FileStream::Access access) {
     if (count < 0) ThrowNegativeCount(count, fieldName);
     FileStream file(targetPath, access);
     try {
         InflateExactly(in, count, file, fieldName, threads, crew);
+        const int64_t written = file.Position();
         file.Close();
+        return written;
     } catch (...) {
         try {
             file.Close();

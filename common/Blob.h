@@ -56,9 +56,10 @@ void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& f
 // empty blob makes an empty file. When inflating or writing fails the
 // half-written file is deleted. A negative count is refused before the file
 // is touched.
-void InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
-                       unsigned threads = 1, TInflateCrew* crew = nullptr,
-                       FileStream::Access access = FileStream::Access::Create);
+// Returns the bytes written.
+int64_t InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
+                          unsigned threads = 1, TInflateCrew* crew = nullptr,
+                          FileStream::Access access = FileStream::Access::Create);
 
 // The message prefix that names a field of a damaged package:
 // "Uszkodzony pakiet: pole „<field>”".

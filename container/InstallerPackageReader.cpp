@@ -51,10 +51,11 @@ std::string TInstallerPackageReader::TakeOptionalBlob() {
     return content;
 }
 
-void TInstallerPackageReader::TakeBlobIntoFile(const std::string& path) {
+int64_t TInstallerPackageReader::TakeBlobIntoFile(const std::string& path) {
     const std::string name = FieldName();
-    reader_.InflateBodyToFile(reader_.ReadCount(name), path, name);
+    const int64_t written = reader_.InflateBodyToFile(reader_.ReadCount(name), path, name);
     Advance();
+    return written;
 }
 
 TBlobBody TInstallerPackageReader::SkipBody() {

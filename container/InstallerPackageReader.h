@@ -42,7 +42,8 @@ public:
     // absent picture or text, with no body; it reads as empty.
     std::string TakeOptionalBlob();
     // A blob inflated into the file at path, created or replaced.
-    void TakeBlobIntoFile(const std::string& path);
+    // Returns the bytes written.
+    int64_t TakeBlobIntoFile(const std::string& path);
     // A text or blob field whose body is passed over, its count checked.
     TBlobBody SkipBody();
     // The field at hand passed over, checked as taking it would check it

@@ -61,11 +61,11 @@ std::string PackageReader::InflateBody(int32_t count, const std::string& field) 
     return content.Bytes();
 }
 
-void PackageReader::InflateBodyToFile(int32_t count, const std::string& path, const std::string& field) {
+int64_t PackageReader::InflateBodyToFile(int32_t count, const std::string& path, const std::string& field) {
     CheckCount(count, field);
     position_ += count;
     // A large file on every core.
-    InflateBlobToFile(in_, count, path, field, std::max(1u, std::thread::hardware_concurrency()));
+    return InflateBlobToFile(in_, count, path, field, std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void PackageReader::SkipBody(int32_t count, const std::string& field) {

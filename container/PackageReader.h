@@ -37,7 +37,8 @@ public:
     int32_t ReadOptionalCount(const std::string& field);
     std::string InflateBody(int32_t count, const std::string& field);
     // The body inflated into a file, created or replaced (count 0: empty file).
-    void InflateBodyToFile(int32_t count, const std::string& path, const std::string& field);
+    // Returns the bytes written.
+    int64_t InflateBodyToFile(int32_t count, const std::string& path, const std::string& field);
     void SkipBody(int32_t count, const std::string& field);
 
 private:

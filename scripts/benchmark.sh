@@ -11,7 +11,8 @@
 # The payloads are made from fixed seeds: "mixed" is N files, about 61% of
 # the bytes text-like and 39% random; "large" is one file of both kinds in
 # stretches; "tree" is many small files in three levels of folders, listed
-# as one folder (NSIS: File /r). Runs are interleaved (NSIS, then Devudo, in every round) and
+# as one folder (NSIS: File /r); "small" is the same files in one folder, listed
+# one by one. Runs are interleaved (NSIS, then Devudo, in every round) and
 # repeated; the table shows the median. Timings are printed, never judged:
 # the script fails only on a wrong exit code or installed bytes that differ.
 set -euo pipefail
@@ -115,6 +116,8 @@ for i in range(tree_files):
     data = text(n) if rng.random() < 0.8 else rng.randbytes(n)
     folder = rng.choice(folders)
     write(f"{work}/tree/files/{folder}/t{i:05d}.dat".replace("//", "/"), data)
+    # The same files side by side: what the folders cost beside what their number does.
+    write(f"{work}/small/files/t{i:05d}.dat", data)
 EOF
 
 # A definition set and an NSIS script for each payload folder.
@@ -191,7 +194,7 @@ gone() {  # payload folder, installed folder
 }
 
 "$wine_env" start "$state" "$test_wine_arch"
-for kind in mixed large tree; do
+for kind in mixed large small tree; do
     dir="$work/$kind"
     make_set "$dir"
     for round in $(seq 1 "$repeat"); do
@@ -225,7 +228,7 @@ echo
 echo "Devudo vs NSIS 3 (SetCompressor zlib), medians of $repeat run(s); Wine $test_wine_arch, $(nproc) cores"
 echo "load average before: $load_before; after: $load_after"
 printf '%-7s %-16s %10s %10s %10s %10s %8s %8s\n' payload step "NSIS s" "Devudo s" "NSIS/Dev" "NSIS MiB" "Dev MiB" "Dev/NSIS"
-for kind in mixed large tree; do
+for kind in mixed large small tree; do
     for step in build.native build.wine install remove; do
         case $step in
         build.*) peer="$kind.build.nsis" ours="$kind.$step" ;;

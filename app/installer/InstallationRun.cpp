@@ -179,6 +179,7 @@ private:
     TInstallationEnd Unpack();
     bool InstallFiles(TInstallerPackageReader& reader);
     void CreateTreeFolders(const std::string& fileName);
+    TTarget TargetOf(const std::string& path);
     // Moves the file the package check unpacked into place; false when there is none to move.
     bool TakeUnpackedFile(int32_t index, const std::string& path);
     void WriteRegistryEntries(TInstallerPackageReader& reader);
@@ -214,6 +215,7 @@ private:
     std::vector<std::string> earlierRecord_;
     bool startMenuFailed_ = false;
     std::string treeFolder_;  // the deepest folder of the file before, made or found
+    std::vector<std::string> newFolders_;  // made by this run, with their backslash: empty when made
     uint64_t installedBytes_ = 0;  // the files written into the installation folder
 
     // The bar's scale: the package's bytes, then one share of it for each step
@@ -271,6 +273,7 @@ bool TInstallation::CreateProgramFolders() {
     masterRoot_ = MasterRootWithBackslash(in_.MasterRoot);
     const TFolderChain chain = CreateFolderChain(IncludeTrailingBackslash(in_.ChosenFolder), masterRoot_);
     for (const std::string& folder : chain.created) record_.Add(folder);
+    newFolders_ = chain.created;
     if (!chain.failed.empty()) {
         ui_.FolderNotCreated(chain.failed);
         return false;
@@ -353,13 +356,13 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         CreateTreeFolders(head.Name);
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
-        const TTarget target = RefuseReadOnly(path);
+        const TTarget target = TargetOf(path);
         if (!TakeUnpackedFile(index, path)) {
-            WholeOrNothing(path, [&] { reader.TakeBlobIntoFile(path); }, target);
+            WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path); }, target);
         } else {
             reader.Skip();
+            installedBytes_ += FileSizeOf(path);
         }
-        installedBytes_ += FileSizeOf(path);
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);
         ReportProgress(reader);
@@ -388,7 +391,16 @@ void TInstallation::CreateTreeFolders(const std::string& fileName) {
             throw EInOutError(FolderNotCreatedText(named) + ": " + reason, static_cast<int>(code), named, reason);
         }
         record_.AddToSection(kSectionProgramFolders, folder);
+        newFolders_.push_back(folder);
     }
+}
+
+// A file in a folder this run made cannot be there yet; any other is asked
+// about (whether it is there, and read-only).
+TTarget TInstallation::TargetOf(const std::string& path) {
+    const std::string folder = ExtractFilePath(path);
+    if (std::find(newFolders_.begin(), newFolders_.end(), folder) != newFolders_.end()) return TTarget::Missing;
+    return RefuseReadOnly(path);
 }
 
 void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {

@@ -87,8 +87,7 @@ void TInstallerPages::CreateProgressPage() {
     Label3 = CreateLabel(page, IDC_LABEL3, "Proces instalacji", 8, 8, font);
     BZak = CreateButton(page, IDC_BZAK, "Anuluj", TPageFrame::kRightButton, font);
     // No vertical scroll bar and no wrapping: the run scrolls the newest lines into view.
-    memoInst = CreateMemo(page, IDC_MEMOINST, {8, 28, 497, 133}, font,
-                          ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
+    memoInst = CreateLogBox(page, IDC_MEMOINST, {8, 28, 497, 133}, font, false);
     // On the buttons' row, left of "Anuluj" / "Zakończ", in line with their middle.
     const ScreenPlace bar = ToScreen({8, 180, 400, 17});
     ProgressInst = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, bar.x, bar.y, bar.width, bar.height,

@@ -58,6 +58,7 @@ public:
     void BZakClick() { CancelOrFinish(); }
 
     void RunInstallation();
+    void ClearLog();
     void LogStep(const std::string& text, bool newLine);
     // The progress bar at done of total (kInstallProgressScale steps across).
     void ShowInstallProgress(int64_t done, int64_t total);
@@ -101,6 +102,10 @@ private:
     std::unique_ptr<class TBackgroundPackageCheck> packageCheck_;
     bool waitingForCheck_ = false;
     bool closeWhileWaiting_ = false;
+    // The log's open line and its widest line so far, in pixels: the
+    // horizontal scroll bar stands only while a line is wider than the box.
+    int logLineWidth_ = 0;
+    int logWidest_ = 0;
 };
 
 }  // namespace devudo

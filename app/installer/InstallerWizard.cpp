@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
@@ -35,7 +37,7 @@ class TInstallerPages::TRunUi : public IInstallationUi {
 public:
     explicit TRunUi(TInstallerPages& pages) : pages_(pages) {}
 
-    void ClearLog() override { SetControlText(pages_.memoInst, std::string()); }
+    void ClearLog() override { pages_.ClearLog(); }
     void LogStep(const std::string& text, bool newLine) override {
         pages_.LogStep(text, newLine);
         std::string whole;
@@ -241,12 +243,25 @@ void TInstallerPages::ShowInstallProgress(int64_t done, int64_t total) {
     SendMessageW(ProgressInst, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
+void TInstallerPages::ClearLog() {
+    SetControlText(memoInst, std::string());
+    logLineWidth_ = logWidest_ = 0;
+    FitHorizontalScrollBar(memoInst, 0);
+}
+
 void TInstallerPages::LogStep(const std::string& text, bool newLine) {
     const int length = GetWindowTextLengthW(memoInst);
     SendMessageW(memoInst, EM_SETSEL, length, length);
     const WideString inserted = Widen(newLine && length > 0 ? "\r\n" + text : text);
     SendMessageW(memoInst, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(inserted.c_str()));
-    if (newLine) SendMessageW(memoInst, EM_LINESCROLL, 0, kLogScrollLines);
+    if (newLine) {
+        SendMessageW(memoInst, EM_LINESCROLL, 0, kLogScrollLines);
+        logLineWidth_ = 0;
+    }
+    // A line's pieces measured one by one add up to its width.
+    logLineWidth_ += TextWidthIn(memoInst, text);
+    logWidest_ = std::max(logWidest_, logLineWidth_);
+    FitHorizontalScrollBar(memoInst, logWidest_);
     Application().ProcessMessages();
 }
 

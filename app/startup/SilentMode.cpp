@@ -101,23 +101,21 @@ public:
     void ShowLine(int) override {}
     void StepFinished(int index, TStepOutcome outcome) override {
         outcome_.Count(outcome);
-        isStep_.resize(lines_.size());
-        isStep_[static_cast<size_t>(index)] = true;
+        finished_.push_back(index);
         // The log takes each step as it ends, the console all at the end.
         ProcessRunLog().Line(lines_[static_cast<size_t>(index)]);
     }
     void RunFinished() override {}
-    // The lines that show a step, as they read at the end, in the record's order.
+    // The lines that show a step, in the order the steps ended (the record
+    // lists the commands last, though they run first).
     void PrintSteps(TConsole& console) const {
-        for (size_t i = 0; i < isStep_.size(); ++i)
-            if (isStep_[i]) console.Put(TOutputStream::Output, lines_[i] + "\r\n");
+        for (int index : finished_) console.Put(TOutputStream::Output, lines_[static_cast<size_t>(index)] + "\r\n");
     }
 
 private:
     std::vector<std::string> lines_;
-    // For each line, whether a step reported its outcome on it; a byte
-    // string, as its growth is code the program carries already.
-    std::string isStep_;
+    // The line of each step, in the order the steps ended.
+    std::vector<int> finished_;
     TRunOutcome& outcome_;
 };
 

@@ -142,6 +142,32 @@ HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extra
                        WS_EX_CLIENTEDGE);
 }
 
+HWND CreateLogBox(HWND parent, int id, ControlPlace place, HFONT font, bool vertical) {
+    // Made with the horizontal bar so that the box keeps its range as text
+    // comes, and hidden at once: no line is wider yet.
+    HWND box = CreateMemo(parent, id, place, font,
+                          ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL | (vertical ? WS_VSCROLL : 0));
+    FitHorizontalScrollBar(box, 0);
+    return box;
+}
+
+int TextWidthIn(HWND control, const std::string& text) {
+    WindowDC dc(control);
+    SelectedObject selected(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const WideString wide = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    return size.cx;
+}
+
+void FitHorizontalScrollBar(HWND box, int widestLine) {
+    RECT format{};
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const bool wanted = widestLine > format.right - format.left;
+    // The box may show the bar again of itself as its text changes.
+    if (wanted != ((GetWindowLongW(box, GWL_STYLE) & WS_HSCROLL) != 0)) ShowScrollBar(box, SB_HORZ, wanted);
+}
+
 std::string GetControlText(HWND control) {
     int length = GetWindowTextLengthW(control);
     WideString text(static_cast<size_t>(length) + 1, L'\0');

@@ -76,6 +76,13 @@ inline HWND CreateEdit(HWND parent, int id, ControlPlace place, HFONT font, DWOR
 }
 // A multi-line text box; extraStyle adds the scroll bars, read-only or wrapping.
 HWND CreateMemo(HWND parent, int id, ControlPlace place, HFONT font, DWORD extraStyle);
+// A log: a read-only text box that does not wrap, with a vertical scroll bar
+// when vertical is set. Its horizontal scroll bar stands only while a line is
+// wider than the box: its owner measures each line it writes with TextWidthIn
+// and hands the widest to FitHorizontalScrollBar.
+HWND CreateLogBox(HWND parent, int id, ControlPlace place, HFONT font, bool vertical);
+int TextWidthIn(HWND control, const std::string& text);
+void FitHorizontalScrollBar(HWND box, int widestLine);
 
 // A text the user typed that has no Windows-1250 form is refused with
 // EUnrepresentableText: the action reading it goes no further.

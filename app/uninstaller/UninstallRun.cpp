@@ -236,22 +236,10 @@ private:
     }
 
     // The deepest Start-menu folder of each installation, deepest first, so
-    // that one inside another goes before it.
+    // that one inside another goes before it. Only an empty folder goes (one
+    // that is not fails); the folders above it stay.
     void RemoveStartMenuFolder() {
-        const int at = FindSectionHeader(Lines(), kSectionStartFolder);
-        if (at < 0) return;
-        ui_.ShowLine(at + 1);
-        for (const auto& [index, entry] : DeepestFirst(kSectionStartFolder)) {
-            const std::string marked = Mark(index, entry, kFolderStep.step);
-            if (RefuseRelative(index, marked, entry)) continue;
-            // Only an empty folder goes; the folders above it stay.
-            if (FolderExists(entry)) {
-                Finish(index, marked, RemoveDirectoryW(Widen(entry).c_str()) != 0);
-                ui_.ShowLine(index);
-            } else {
-                FinishMissing(index, marked + kFolderStep.missing);
-            }
-        }
+        for (const auto& entry : DeepestFirst(kSectionStartFolder)) RemoveFolder(entry.second, nullptr);
     }
 
     // An entry that names no root is never acted on; true when it was so.
@@ -339,19 +327,27 @@ private:
     // Folders the record lists as created by the installation, deepest first,
     // each removed only when empty.
     void RemoveEmptyFolders(const char* header) {
-        for (const auto& [index, entry] : DeepestFirst(header)) {
-            const std::string marked = Mark(index, entry, kFolderStep.step);
-            if (RefuseRelative(index, marked, entry)) continue;
-            if (!FolderExists(entry))
-                FinishMissing(index, marked + kFolderStep.missing);
-            else if (!IsFolderEmpty(entry))
-                Report(index, marked + kFolderKept, TStepOutcome::Kept);
-            else {
+        for (const auto& entry : DeepestFirst(header)) RemoveFolder(entry.second, kFolderKept);
+    }
+
+    // A folder's step goes on a line of its own, after the steps on the files
+    // that were in it; the record's line of the folder stays as it is. A
+    // folder that still holds something stays, said so by keptText, or, with
+    // none, by the removal failing.
+    void RemoveFolder(const std::string& entry, const char* keptText) {
+        const int line = ui_.AppendLine("> " + entry + kFolderStep.step);
+        const std::string marked = ui_.Line(line);
+        if (!RefuseRelative(line, marked, entry)) {
+            if (!FolderExists(entry)) {
+                FinishMissing(line, marked + kFolderStep.missing);
+            } else if (keptText != nullptr && !IsFolderEmpty(entry)) {
+                Report(line, marked + keptText, TStepOutcome::Kept);
+            } else {
                 LeaveFolderIfCurrent(entry);
-                Finish(index, marked, RemoveDirectoryW(Widen(entry).c_str()) != 0);
+                Finish(line, marked, RemoveDirectoryW(Widen(entry).c_str()) != 0);
             }
-            ui_.ShowLine(index);
         }
+        ui_.ShowLine(line);
     }
 
     void RemoveEmptyKeys() {

@@ -22,10 +22,11 @@ public:
     virtual std::string Line(int index) = 0;
     virtual void ReplaceLine(int index, const std::string& text) = 0;
     // Adds a line after the last one (a step on something the record does not
-    // list, such as the uninstaller itself); returns its index.
+    // list, such as the uninstaller itself, or a folder's removal); returns its
+    // index.
     virtual int AppendLine(const std::string& text) = 0;
-    // Brings the line to the top of the view as far as it goes, then pumps
-    // pending messages.
+    // Brings the line into view, scrolling no further than it takes, then
+    // pumps pending messages.
     virtual void ShowLine(int index) = 0;
     // The outcome of the step on the marked line index, after the line shows
     // it. Every line the run marks reports exactly one outcome.
@@ -45,6 +46,10 @@ constexpr unsigned kUninstallCommandPauseMs = 1000;
 // file went: the uninstaller (programPath; empty for this process's own file)
 // when it is the one in the installation folder, then the folders and keys the
 // installation created that are empty by then, deepest first.
+//
+// A folder is removed only once the files in it went, but the record lists the
+// folders first: each folder's removal is a line added at the end, in the order
+// the removals happen, and the record's folder lines stay as they are.
 bool ExecuteUninstall(const std::string& title, IUninstallUi& ui,
                       unsigned commandPauseMs = kUninstallCommandPauseMs, const std::string& programPath = {});
 

@@ -2,6 +2,7 @@
 // run, and the two buttons.
 #include "app/uninstaller/UninstallerPage.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ControlIds.h"
@@ -14,6 +15,13 @@
 
 namespace devudo {
 
+namespace {
+
+// The last line of the log once the run has ended, as the installer's log ends.
+const char* const kClosingLine = "____________________________________to wszystko.";
+
+}  // namespace
+
 // The lines are those of the record text (cut at CR LF; a final line break
 // makes no empty last line); the box shows each on a line of its own, since
 // it does not wrap.
@@ -23,6 +31,7 @@ public:
         : page_(page), lines_(SplitRecordText(GetControlText(page.MemoOdinst))) {
         // Marked lines are longer: the box must not stop at its default limit.
         SendMessageW(page_.MemoOdinst, EM_SETLIMITTEXT, 0, 0);
+        for (const std::string& line : lines_) widths_.push_back(TextWidthIn(page_.MemoOdinst, line));
     }
 
     bool Confirm(const std::string& question) override { return devudo::Confirm(question); }
@@ -40,6 +49,7 @@ public:
         // every line is read from its beginning.
         SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
         SendMessageW(box, WM_HSCROLL, SB_LEFT, 0);
+        Measure(index);
     }
 
     int AppendLine(const std::string& text) override {
@@ -53,6 +63,8 @@ public:
         SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
         SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Widen(added).c_str()));
         lines_.push_back(text);
+        widths_.push_back(0);
+        Measure(static_cast<int>(lines_.size()) - 1);
         return static_cast<int>(lines_.size()) - 1;
     }
 
@@ -61,13 +73,21 @@ public:
     void StepFinished(int index, TStepOutcome) override { ProcessRunLog().Line(Line(index)); }
 
     void RunFinished() override {
+        ShowLine(AppendLine(kClosingLine));
         EnableWindow(page_.BOdinst, FALSE);
         SetControlText(page_.Button2, "Zamknij");
     }
 
 private:
+    // The line's width in the box, and the horizontal bar for the widest.
+    void Measure(int index) {
+        widths_.at(static_cast<size_t>(index)) = TextWidthIn(page_.MemoOdinst, Line(index));
+        FitHorizontalScrollBar(page_.MemoOdinst, *std::max_element(widths_.begin(), widths_.end()));
+    }
+
     TUninstallerPage& page_;
     std::vector<std::string> lines_;
+    std::vector<int> widths_;
 };
 
 TUninstallerPage::TUninstallerPage(TPageFrame& frame) : frame_(frame) {
@@ -75,8 +95,7 @@ TUninstallerPage::TUninstallerPage(TPageFrame& frame) : frame_(frame) {
     HWND page = PanelDeinst->Handle();
     HFONT font = frame_.FormFont();
     Label11 = CreateLabel(page, IDC_LABEL11, "Proces deinstalacji:", 12, 8, font);
-    MemoOdinst = CreateMemo(page, IDC_MEMOODINST, {12, 28, 489, 133}, font,
-                            ES_READONLY | WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL);
+    MemoOdinst = CreateLogBox(page, IDC_MEMOODINST, {12, 28, 489, 133}, font, true);
     BOdinst = CreateButton(page, IDC_BODINST, "Odinstaluj", TPageFrame::kMainButton, font);
     Button2 = CreateButton(page, IDC_BUTTON2, "Anuluj", TPageFrame::kRightButton, font);
     frame_.OnClick(BOdinst, this, &TUninstallerPage::StartUninstall);
@@ -91,6 +110,9 @@ void TUninstallerPage::StartUninstaller(const TUninstallerPackage& head) {
     Application().SetTitle("Deinstal " + head.Title);
     SetControlText(frame_.Handle(), "Deinstalacja programu");
     SetControlText(MemoOdinst, head.Record);
+    int widest = 0;
+    for (const std::string& line : SplitRecordText(head.Record)) widest = std::max(widest, TextWidthIn(MemoOdinst, line));
+    FitHorizontalScrollBar(MemoOdinst, widest);
 }
 
 void TUninstallerPage::StartUninstall() {
@@ -115,9 +137,11 @@ void TUninstallerPage::CloseWindow() {
 }
 
 void TUninstallerPage::ShowRecordLine(int line) {
-    const LRESULT lines = SendMessageW(MemoOdinst, EM_GETLINECOUNT, 0, 0);
-    SendMessageW(MemoOdinst, EM_LINESCROLL, 0, -lines);
-    SendMessageW(MemoOdinst, EM_LINESCROLL, 0, line);
+    // The caret at the line's start: the box scrolls only as far as it must,
+    // so the lines worked on just before stay in view above it.
+    const LRESULT start = SendMessageW(MemoOdinst, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    SendMessageW(MemoOdinst, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
+    SendMessageW(MemoOdinst, EM_SCROLLCARET, 0, 0);
     Application().ProcessMessages();
 }
 

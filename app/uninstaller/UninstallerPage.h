@@ -28,7 +28,7 @@ public:
     // The names the design gives the handlers.
     void BOdinstClick() { StartUninstall(); }
     void Button2Click() { CloseWindow(); }
-    // Scrolls the record box so that the line stands at its top.
+    // Scrolls the record box so that the line is in view.
     void ShowRecordLine(int line);
 
     std::unique_ptr<TPanel> PanelDeinst;

@@ -270,14 +270,19 @@ TEST(InstallerEndToEnd, InstallsAndUninstallsThroughTheWindows) {
         const auto mark = [&](size_t index, const std::string& step, const std::string& result) {
             marked[index] = "> " + record[index] + step + result;
         };
-        for (size_t i : {1, 2, 20, 25}) mark(i, " - usuwam folder ... ", "OK");
         for (size_t i : {4, 5, 6, 7}) mark(i, " - usuwam plik ... ", "OK");
         for (size_t i : {9, 10, 11, 12, 13, 14, 16}) mark(i, " - usuwam wpis ... ", "OK");
         for (size_t i : {18, 22, 23}) mark(i, " - usuwam skrót ... ", "OK");
         mark(27, " ... ", "OK");
         mark(28, " ... ", "niepowodzenie");
-        // The uninstaller itself goes last, on a line of its own.
+        // What goes after the record's steps, on lines of its own in the order
+        // it goes: the Start-menu folder after its links, the uninstaller, the
+        // folders made, each after what was in it; then the closing line.
+        const auto removedFolder = [&](size_t index) { return "> " + record[index] + " - usuwam folder ... OK"; };
+        marked.push_back(removedFolder(20));
         marked.push_back("> " + uninstaller + " - usuwam plik ... OK");
+        for (size_t i : {2, 1, 25}) marked.push_back(removedFolder(i));
+        marked.push_back("____________________________________to wszystko.");
         EXPECT_EQ(remover.Text(IDC_MEMOODINST), Joined(marked, "\r\n") + "\r\n");
         remover.Click(IDC_BUTTON2);
         EXPECT_TRUE(remover.WaitForExit());
@@ -410,6 +415,41 @@ TEST(InstallerEndToEnd, TheFolderBrowserIsRootedAtTheFolderBox) {
         EXPECT_TRUE(WaitUntil([&] { return IncludeTrailingBackslash(installer.Text(IDC_EFOLDER)) ==
                                            IncludeTrailingBackslash(c.after); }, 10000))
             << installer.Text(IDC_EFOLDER);
+    }
+}
+
+// The log shows a horizontal scroll bar only while one of its lines is wider
+// than the box.
+TEST(InstallerEndToEnd, TheLogHasAHorizontalScrollBarOnlyForALineWiderThanTheBox) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"short lines", "a.txt", false},
+        {"a line wider than the box", std::string(120, 'w') + ".txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir base;
+        TInstallerPackage package;
+        package.Title = UniqueWord("Pasek");
+        package.Files = {PackageFile(c.file, 0, "A")};
+        Cleanup cleanup;
+        cleanup.keys = {{HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title}};
+        StartedCopy installer(base.Path() + "inst.exe", InstallerPackageBytes(package));
+        ASSERT_NE(installer.Window(), nullptr);
+        HWND log = installer.Control(IDC_MEMOINST);
+        EXPECT_FALSE(GetWindowLongW(log, GWL_STYLE) & WS_HSCROLL) << "a bar over the empty log";
+        installer.SetText(IDC_EFOLDER, base.Path() + "Cel");
+        installer.Click(IDC_BOK2);
+        ASSERT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ")) << installer.Text(IDC_MEMOINST);
+        EXPECT_NE(installer.Text(IDC_MEMOINST).find("Kopiowanie pliku " + c.file + " .... OK"), std::string::npos);
+        EXPECT_EQ((GetWindowLongW(log, GWL_STYLE) & WS_HSCROLL) != 0, c.bar);
+        SaveScreenshot(installer.Window(), std::string("wizard-log-bar-") + (c.bar ? "shown" : "hidden"));
+        installer.Click(IDC_BZAK);
+        EXPECT_TRUE(installer.WaitForExit());
     }
 }
 

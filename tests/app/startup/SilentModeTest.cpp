@@ -13,6 +13,7 @@
 
 #include "app/ControlIds.h"
 #include "common/TextUtils.h"
+#include "common/Windows1250.h"
 #include "shell/SpecialFolders.h"
 #include "support/InstallTestSupport.h"
 #include "support/ShellTestSupport.h"
@@ -51,6 +52,15 @@ struct Installed {
     std::string registry;
     Strings links;
 };
+
+// The lines of a run's log file between its first and its last (its times),
+// in Windows-1250.
+Strings StepLinesOfLog(const std::string& path) {
+    const std::string bytes = ReadTextFile(path);
+    Strings lines = SplitLines(bytes.size() >= 3 ? Windows1250FromUtf8(bytes.substr(3)) : std::string());
+    if (lines.size() < 2) return {"<no log: " + path + ">"};
+    return Strings(lines.begin() + 1, lines.end() - 1);
+}
 
 std::string RegDump(const std::string& key) {
     DWORD code = 0;
@@ -130,8 +140,10 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     const std::string usersFile = folder + "notatki.txt";
     WriteTextFile(usersFile, "moje");
     std::string pageRecord;
+    ScratchDir logs;  // beside the chosen folder only the installer may stand
+    const std::string pageLog = logs.Path() + "usuwanie.log";
     {
-        StartedCopy remover(folder + "deinst.exe");
+        StartedCopy remover(folder + "deinst.exe", StartedCopy::Arguments{"/LOG=" + pageLog});
         ASSERT_NE(remover.Window(), nullptr);
         remover.Click(IDC_BODINST);
         HWND question = remover.WaitForDialog("TMessageForm");
@@ -179,7 +191,13 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     EXPECT_FALSE(markedOnPage.empty());
     EXPECT_NE(pageRecord.find(" - usuwam folder ... pozostawiony: folder nie jest pusty"), std::string::npos)
         << pageRecord;
-    EXPECT_EQ(SplitLines(removalLog), markedOnPage);
+    // The console shows the steps in the order they happened, as the page's
+    // log file has them; the page shows them where the record lists them.
+    EXPECT_EQ(SplitLines(removalLog), StepLinesOfLog(pageLog));
+    Strings shownSorted = SplitLines(removalLog);
+    std::sort(shownSorted.begin(), shownSorted.end());
+    std::sort(markedOnPage.begin(), markedOnPage.end());
+    EXPECT_EQ(shownSorted, markedOnPage);
     Strings leftBySilent;
     ListTree(chosen + "\\", "", leftBySilent);
     EXPECT_EQ(leftBySilent, leftByPage);

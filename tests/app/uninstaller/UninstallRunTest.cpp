@@ -208,9 +208,9 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "> <d>desk.lnk - usuwam skrót ... OK",
         "> <d>second.lnk - usuwam skrót ...  skrót nie istnieje",
         "[folder menu Start]",
-        "> <d>start\\ - usuwam folder ... niepowodzenie",
-        "> <d>old\\ - usuwam folder ... OK",
-        "> <d>old\\inner\\ - usuwam folder ... OK",
+        "<d>start\\",
+        "<d>old\\",
+        "<d>old\\inner\\",
         "[pliki menu Start]",
         "> <d>start\\a.lnk - usuwam skrót ... OK",
         "> <d>start\\missing.lnk - usuwam skrót ...  skrót nie istnieje",
@@ -218,6 +218,10 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "> CREATE | <d>made.txt ... OK",
         ">  ... niepowodzenie",
         "> bogus | <d>a.txt ... niepowodzenie",
+        // The folders after the links that were in them, deepest first.
+        "> <d>old\\inner\\ - usuwam folder ... OK",
+        "> <d>start\\ - usuwam folder ... niepowodzenie",
+        "> <d>old\\ - usuwam folder ... OK",
     }));
     EXPECT_TRUE(IsFolder(dir_ / "Tarvelo"));
     EXPECT_TRUE(IsFolder(dir_ / "start"));
@@ -238,7 +242,8 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
 // The steps in their order (commands, program files, desktop shortcut,
 // Start-menu entries, Start-menu folder, registry), and the lines brought into
 // view: before each step's first entry, after each entry that was acted on,
-// and the line after each entry of a list.
+// and the line after each entry of a list. The folder's step is a line added
+// at the end, after its links' lines.
 TEST_F(UninstallRun, StepsComeInTheirOrderAndEachShowsItsLines) {
     WriteTextFile(dir_ / "a.txt", "A");
     WriteTextFile(dir_ / "desk.lnk", "L");
@@ -262,8 +267,10 @@ TEST_F(UninstallRun, StepsComeInTheirOrderAndEachShowsItsLines) {
         "CREATE | <d>made.txt",   // 13
     }));
     EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, Uninstaller()));
-    EXPECT_EQ(ui.marked, (std::vector<int>{13, 2, 3, 7, 11, 9, 5}));
-    EXPECT_EQ(ui.shown, (std::vector<int>{13, 13, 14, 2, 2, 3, 4, 7, 7, 8, 11, 12, 9, 9, 5, 5, 6}));
+    EXPECT_EQ(ui.marked, (std::vector<int>{13, 2, 3, 7, 11, 14, 5}));
+    EXPECT_EQ(ui.shown, (std::vector<int>{13, 13, 14, 2, 2, 3, 4, 7, 7, 8, 11, 12, 14, 5, 5, 6}));
+    EXPECT_EQ(ui.lines[9], dir_ / "start\\");
+    EXPECT_EQ(ui.lines.back(), "> " + dir_ / "start\\ - usuwam folder ... OK");
     EXPECT_FALSE(IsFolder(dir_ / "start"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\X"));
 }
@@ -336,9 +343,10 @@ TEST_F(UninstallRun, SectionsWithoutEntriesAreLeftAlone) {
         "[wpisy w rejestrze]",
         "[skrót na pulpicie]",
         "[folder menu Start]",
-        "> <d>start\\ - usuwam folder ... OK",
+        "<d>start\\",
         "[pliki menu Start]",
         "[komendy deinstalatora]",
+        "> <d>start\\ - usuwam folder ... OK",
     }));
     EXPECT_FALSE(IsFolder(dir_ / "start"));
 
@@ -462,14 +470,14 @@ TEST_F(UninstallRun, WhatTheInstallationMadeGoesOnlyWhenNothingElseIsInIt) {
     }));
     EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, dir_ / "Tarvelo\\Bars\\Word\\deinst.exe"));
     ExpectAnOutcomeForEachMarkedLine(ui);
-    for (int kept : {4, 14, 22}) EXPECT_EQ(ui.OutcomeOf(kept), TStepOutcome::Kept) << ui.lines[static_cast<size_t>(kept)];
+    for (int kept : {14, 30, 33}) EXPECT_EQ(ui.OutcomeOf(kept), TStepOutcome::Kept) << ui.lines[static_cast<size_t>(kept)];
     EXPECT_EQ(ui.lines, Lines({
         "[foldery programu]",
-        "> <d>Tarvelo\\ - usuwam folder ... OK",
-        "> <d>Tarvelo\\Bars\\ - usuwam folder ... OK",
-        "> <d>Tarvelo\\Bars\\Word\\ - usuwam folder ... OK",
-        "> <d>Kept\\ - usuwam folder ... pozostawiony: folder nie jest pusty",
-        "> <d>Gone\\ - usuwam folder ...  folder nie istnieje",
+        "<d>Tarvelo\\",
+        "<d>Tarvelo\\Bars\\",
+        "<d>Tarvelo\\Bars\\Word\\",
+        "<d>Kept\\",
+        "<d>Gone\\",
         "[pliki programu]",
         "> <d>Tarvelo\\Bars\\Word\\app.exe - usuwam plik ... OK",
         "[wpisy w rejestrze]",
@@ -482,14 +490,24 @@ TEST_F(UninstallRun, WhatTheInstallationMadeGoesOnlyWhenNothingElseIsInIt) {
         "> HKEY_CURRENT_USER\\<k>\\Vanished - usuwam wpis ...  wpis nie istnieje",
         "[skrót na pulpicie]",
         "[folder menu Start]",
-        "> <d>menu\\Firma\\Prog\\ - usuwam folder ... OK",
+        "<d>menu\\Firma\\Prog\\",
         "[pliki menu Start]",
         "> <d>menu\\Firma\\Prog\\a.lnk - usuwam skrót ... OK",
         "[utworzone foldery menu Start]",
-        "> <d>menu\\ - usuwam folder ... pozostawiony: folder nie jest pusty",
-        "> <d>menu\\Firma\\ - usuwam folder ... OK",
+        "<d>menu\\",
+        "<d>menu\\Firma\\",
         "[komendy deinstalatora]",
+        // In the order they happen: the Start-menu folder after its links,
+        // the uninstaller, then the folders made, each after what was in it.
+        "> <d>menu\\Firma\\Prog\\ - usuwam folder ... OK",
         "> <d>Tarvelo\\Bars\\Word\\deinst.exe - usuwam plik ... OK",
+        "> <d>Tarvelo\\Bars\\Word\\ - usuwam folder ... OK",
+        "> <d>Tarvelo\\Bars\\ - usuwam folder ... OK",
+        "> <d>Tarvelo\\ - usuwam folder ... OK",
+        "> <d>Kept\\ - usuwam folder ... pozostawiony: folder nie jest pusty",
+        "> <d>Gone\\ - usuwam folder ...  folder nie istnieje",
+        "> <d>menu\\Firma\\ - usuwam folder ... OK",
+        "> <d>menu\\ - usuwam folder ... pozostawiony: folder nie jest pusty",
     }));
     EXPECT_FALSE(IsFolder(dir_ / "Tarvelo"));
     EXPECT_FALSE(IsFolder(dir_ / "menu\\Firma"));
@@ -542,10 +560,14 @@ TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothing
         }
         EXPECT_EQ(IsFile(dir_ / c.program), !c.removed);
         EXPECT_EQ(IsFolder(dir_ / "Long Folder"), !c.removed);
-        ASSERT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u));
-        if (c.removed) EXPECT_EQ(ui.lines.back(), "> " + started + " - usuwam plik ... OK");
         // With a file left, no folder is even looked at.
-        if (c.lockAFile) EXPECT_EQ(ui.lines[1], record[1]);
+        ASSERT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u) + (c.lockAFile ? 0u : 2u));
+        if (c.removed) EXPECT_EQ(ui.lines[record.size()], "> " + started + " - usuwam plik ... OK");
+        if (!c.lockAFile) {
+            EXPECT_EQ(ui.lines[ui.lines.size() - 2], "> " + dir_ / "Long Folder\\sub\\ - usuwam folder ... OK");
+            EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Long Folder\\ - usuwam folder ... " +
+                                           (c.removed ? "OK" : "pozostawiony: folder nie jest pusty"));
+        }
     }
 }
 
@@ -617,7 +639,8 @@ TEST_F(InstalledRecord, AFailedStepKeepsTheUninstallerItsFolderAndTheRegistratio
         RecordLinesUi again(record);
         EXPECT_TRUE(ExecuteUninstall(title_, again, kNoPause, dir_ / "Prod\\deinst.exe"));
         EXPECT_EQ(again.lines[6], "> " + record[6] + " - usuwam wpis ... OK");
-        EXPECT_EQ(again.lines.back(), "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+        EXPECT_EQ(again.lines[record.size()], "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+        EXPECT_EQ(again.lines.back(), "> " + dir_ / "Prod\\ - usuwam folder ... OK");
         EXPECT_FALSE(IsFile(dir_ / "Prod\\deinst.exe"));
         EXPECT_FALSE(IsFolder(dir_ / "Prod"));
         EXPECT_FALSE(Registered());
@@ -649,7 +672,8 @@ TEST_F(InstalledRecord, WithoutProgramFilesTheUninstallerStillGoes) {
         if (c.folderMade) record.insert(record.begin() + 1, dir_ / "Prod\\");
         RecordLinesUi ui(record);
         EXPECT_TRUE(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"));
-        EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+        ASSERT_EQ(ui.lines.size(), record.size() + (c.folderMade ? 2u : 1u));
+        EXPECT_EQ(ui.lines[record.size()], "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
         EXPECT_FALSE(IsFile(dir_ / "Prod\\deinst.exe"));
         EXPECT_EQ(IsFolder(dir_ / "Prod"), !c.folderGoes);
         EXPECT_FALSE(Registered());
@@ -670,7 +694,9 @@ TEST_F(InstalledRecord, AnUninstallerAboveTheFoldersOfAllItsFilesIsInItsOwnFolde
                                   "[komendy deinstalatora]"});
     RecordLinesUi ui(record);
     EXPECT_TRUE(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"));
-    EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+    ASSERT_EQ(ui.lines.size(), record.size() + 4);
+    EXPECT_EQ(ui.lines[record.size()], "> " + dir_ / "Prod\\deinst.exe - usuwam plik ... OK");
+    EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Prod\\ - usuwam folder ... OK");
     EXPECT_FALSE(IsFolder(dir_ / "Prod"));
     EXPECT_FALSE(Registered());
 }
