@@ -155,7 +155,11 @@ TEST_F(ShellFileDialogs, StartIsTheFolderOfAnExistingFileOrTheTextAsItIs) {
         {scratch_ / "brak\\inny.fs", "", scratch_ / "brak\\inny.fs"},
         {"nowy", "", "nowy"},
         {"", "", ""},
-        {scratch_.Path(), "", scratch_.Path()},  // a folder is not a file
+        // A folder named with its backslash starts the dialog in it; without
+        // the backslash it is a text like any other.
+        {scratch_.Path(), scratch_.Path(), ""},
+        {scratch_.Path().substr(0, scratch_.Path().size() - 1), "", scratch_.Path().substr(0, scratch_.Path().size() - 1)},
+        {scratch_ / "brak\\", "", scratch_ / "brak\\"},
     };
     for (const auto& c : cases) {
         FileDialogStart start = DialogStartFor(c.initial);
