@@ -49,13 +49,13 @@ public:
     TConsoleInstallationUi(TConsole& console, TRunOutcome& outcome) : console_(console), outcome_(outcome) {}
     ~TConsoleInstallationUi() override { Flush(); }
 
-    void ClearLog() override { line_.clear(); }
+    void ClearLog() override {
+        std::string dropped;
+        lines_.Flush(dropped);
+    }
     void LogStep(const std::string& text, bool newLine) override {
-        if (newLine) {
-            Flush();
-            open_ = true;
-        }
-        line_ += text;
+        std::string whole;
+        if (lines_.Add(text, newLine, whole)) console_.Line(whole);
     }
     void StepFinished(TStepOutcome outcome) override { outcome_.Count(outcome); }
     void ProcessMessages() override {}
@@ -73,15 +73,12 @@ public:
 
 private:
     void Flush() {
-        if (!open_) return;
-        console_.Line(line_);
-        line_.clear();
-        open_ = false;
+        std::string whole;
+        if (lines_.Flush(whole)) console_.Line(whole);
     }
     TConsole& console_;
     TRunOutcome& outcome_;
-    std::string line_;
-    bool open_ = false;
+    TLogLineJoiner lines_;
 };
 
 // The uninstall run over the record's lines, answering its question with yes;
