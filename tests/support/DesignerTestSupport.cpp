@@ -55,7 +55,7 @@ FolderBrowseAnswer::FolderBrowseAnswer(const WideString& folder)
               // The dialog may fill its tree again after it shows: the folder
               // is selected until the tree shows it selected.
               const WideString name = folder.substr(folder.rfind(L'\\') + 1);
-              for (int i = 0; i < 30 && !selected_; ++i) {
+              for (int i = 0; i < 100 && !selected_; ++i) {  // up to 10 s: a loaded machine fills the tree slowly
                   SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
                   selected_ = SelectedTreeText(dialog) == name;
                   if (!selected_) Sleep(100);

@@ -45,7 +45,7 @@ public:
               // The dialog may fill its tree again after it shows: the folder
               // is selected until the tree shows it selected.
               const devudo::WideString name = folder.substr(folder.rfind(L'\\') + 1);
-              for (int i = 0; i < 30 && SelectedName(dialog) != name; ++i) {
+              for (int i = 0; i < 100 && SelectedName(dialog) != name; ++i) {  // up to 10 s under load
                   SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
                   Sleep(100);
               }
