@@ -122,19 +122,23 @@ TEST_F(RecordedProduct, TheBoxScrollsWithTheRunAndEndsAtTheClosingLine) {
     PressMessageFormButton(question, kYes);
     // The view as the run goes, one message a look: the program answers each
     // when it next serves its messages, between two steps.
-    std::vector<int> firstLines;
+    // Each look measures the view as it stands: a horizontal bar that comes
+    // and goes changes how many lines it holds.
+    std::vector<View> views;
+    std::string seen;
     ASSERT_TRUE(WaitUntil([&] {
-        firstLines.push_back(static_cast<int>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0)));
+        views.push_back(ViewOf(box));
+        seen += std::to_string(views.back().first) + "+" + std::to_string(views.back().rows) + " ";
         return ControlText(remover.Control(IDC_BUTTON2)) == "Zamknij";
     }, 30000)) << ControlText(box);
     SaveScreenshot(remover.Window(), "uninstaller-log-end");
     // The command runs first (the record lists it last), and stands still
     // for a second in view; then the view goes back up to the files.
-    const auto showsCommand = [&](int first) { return View{first, start.rows - 1}.Shows(commandLine); };
-    const auto atCommand = std::find_if(firstLines.begin(), firstLines.end(), showsCommand);
-    ASSERT_NE(atCommand, firstLines.end()) << testing::PrintToString(firstLines);
-    EXPECT_NE(std::find_if(atCommand, firstLines.end(), [](int first) { return first <= 4; }), firstLines.end())
-        << testing::PrintToString(firstLines);
+    const auto atCommand =
+        std::find_if(views.begin(), views.end(), [&](const View& view) { return view.Shows(commandLine); });
+    ASSERT_NE(atCommand, views.end()) << seen;
+    EXPECT_NE(std::find_if(atCommand, views.end(), [](const View& view) { return view.first <= 4; }), views.end())
+        << seen;
 
     const Strings lines = SplitLines(ControlText(box));
     ASSERT_GE(lines.size(), 3u);
