@@ -80,6 +80,19 @@ void TForm1::FormShow() {
     }
 }
 
+int TForm1::ExitCode() const {
+    // Whatever happened in the window was shown there; the code tells a
+    // script how it ended.
+    switch (mode_) {
+        case TProgramMode::Installer:
+            return installer_->ExitCode();
+        case TProgramMode::Uninstaller:
+            return uninstaller_->ExitCode();
+        default:
+            return kExitOk;
+    }
+}
+
 bool TForm1::FormCloseQuery() { return installer_->MayClose() && uninstaller_->MayClose() && designer_->MayClose(); }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -109,8 +122,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!FormCloseQuery()) return 0;
         break;
     case WM_DESTROY:
-        // The window's exit code: whatever happened in it was shown there.
-        PostQuitMessage(kExitOk);
+        PostQuitMessage(ExitCode());
         return 0;
     }
     return DefaultHandler(message, wParam, lParam);

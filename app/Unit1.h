@@ -49,6 +49,9 @@ public:
     void FormShow();
     // Asked before the window closes (close box, Alt+F4): false keeps it open.
     bool FormCloseQuery();
+    // How the window's role ended, as the program's exit code: the
+    // installer's and uninstaller's pages tell; the designer ends with 0.
+    int ExitCode() const;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -151,6 +151,31 @@ void InflateExactly(Stream& in, int64_t count, Stream& target, const std::string
     if (failure != nullptr) throw EDecompressionError(DecompressionMessage(fieldName, failure));
 }
 
+// The file as the inflation writes it, telling progress every report step.
+class TReportingTarget : public Stream {
+public:
+    TReportingTarget(Stream& file, const Stream& in, int64_t blobEnd, const TInflateProgress& progress)
+        : file_(file), in_(in), blobEnd_(blobEnd), progress_(progress) {}
+    size_t Read(void* buffer, size_t count) override { return file_.Read(buffer, count); }
+    void Write(const void* buffer, size_t count) override {
+        file_.Write(buffer, count);
+        unreported_ += static_cast<int64_t>(count);
+        if (unreported_ < kInflateReportStep) return;
+        unreported_ = 0;
+        progress_(std::min(in_.Position(), blobEnd_));
+    }
+    int64_t Position() const override { return file_.Position(); }
+    void Seek(int64_t position) override { file_.Seek(position); }
+    int64_t Size() const override { return file_.Size(); }
+
+private:
+    Stream& file_;
+    const Stream& in_;
+    const int64_t blobEnd_;
+    const TInflateProgress& progress_;
+    int64_t unreported_ = 0;
+};
+
 std::string DeflateWhole(const std::string& bytes) {
     std::string out;
     if (bytes.empty()) return out;
@@ -197,11 +222,17 @@ void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& f
 }
 
 int64_t InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
-                          unsigned threads, TInflateCrew* crew, FileStream::Access access) {
+                          unsigned threads, TInflateCrew* crew, FileStream::Access access,
+                          const TInflateProgress& progress) {
     if (count < 0) ThrowNegativeCount(count, fieldName);
     FileStream file(targetPath, access);
     try {
-        InflateExactly(in, count, file, fieldName, threads, crew);
+        if (progress) {
+            TReportingTarget target(file, in, in.Position() + count, progress);
+            InflateExactly(in, count, target, fieldName, threads, crew);
+        } else {
+            InflateExactly(in, count, file, fieldName, threads, crew);
+        }
         const int64_t written = file.Position();
         file.Close();
         return written;

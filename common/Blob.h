@@ -9,6 +9,7 @@
 // is kept. Bytes behind the end of the stream are not used.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -51,6 +52,13 @@ void WriteBlob(Stream& out, const std::string& content);
 // the failures are the same.
 void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& fieldName, unsigned threads = 1,
                  TInflateCrew* crew = nullptr);
+// How far a blob's inflation into a file has come, told on the inflating
+// thread after about every kInflateReportStep bytes written: in's position,
+// never past the blob's end. It may throw to stop the inflation (a person
+// cancelling); the half-written file then goes as on any failure.
+using TInflateProgress = std::function<void(int64_t inputPosition)>;
+constexpr int64_t kInflateReportStep = int64_t(1) << 20;
+
 // The same into a file, created or replaced (access Create), or made new
 // (CreateNew: a file already there is left alone and the call fails); an
 // empty blob makes an empty file. When inflating or writing fails the
@@ -59,7 +67,8 @@ void InflateBlob(Stream& in, int32_t count, Stream& target, const std::string& f
 // Returns the bytes written.
 int64_t InflateBlobToFile(Stream& in, int32_t count, const std::string& targetPath, const std::string& fieldName,
                           unsigned threads = 1, TInflateCrew* crew = nullptr,
-                          FileStream::Access access = FileStream::Access::Create);
+                          FileStream::Access access = FileStream::Access::Create,
+                          const TInflateProgress& progress = nullptr);
 
 // The message prefix that names a field of a damaged package:
 // "Uszkodzony pakiet: pole „<field>”".

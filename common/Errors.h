@@ -25,6 +25,13 @@ public:
     EAbort() : Exception("EAbort") {}
 };
 
+// A person asked to stop a run inside a long step (a large file being
+// unpacked): it unwinds the step, and the run ends as cancelled.
+class ECancelled : public Exception {
+public:
+    ECancelled() : Exception("ECancelled") {}
+};
+
 // A file that cannot be opened, created, positioned, read, written or cut.
 // Carries the operating system's error code, the file's name and, when the
 // system gave one, the reason in words ("dysk jest pełny"), so that a caller

@@ -51,9 +51,9 @@ std::string TInstallerPackageReader::TakeOptionalBlob() {
     return content;
 }
 
-int64_t TInstallerPackageReader::TakeBlobIntoFile(const std::string& path) {
+int64_t TInstallerPackageReader::TakeBlobIntoFile(const std::string& path, const TInflateProgress& progress) {
     const std::string name = FieldName();
-    const int64_t written = reader_.InflateBodyToFile(reader_.ReadCount(name), path, name);
+    const int64_t written = reader_.InflateBodyToFile(reader_.ReadCount(name), path, name, progress);
     Advance();
     return written;
 }

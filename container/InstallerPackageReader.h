@@ -41,9 +41,10 @@ public:
     // Start-up's banner or licence: a count of 0 or below stands for an
     // absent picture or text, with no body; it reads as empty.
     std::string TakeOptionalBlob();
-    // A blob inflated into the file at path, created or replaced.
+    // A blob inflated into the file at path, created or replaced; a large
+    // one tells its progress on the way (common/Blob.h), in package positions.
     // Returns the bytes written.
-    int64_t TakeBlobIntoFile(const std::string& path);
+    int64_t TakeBlobIntoFile(const std::string& path, const TInflateProgress& progress = nullptr);
     // A text or blob field whose body is passed over, its count checked.
     TBlobBody SkipBody();
     // The field at hand passed over, checked as taking it would check it

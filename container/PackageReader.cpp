@@ -61,11 +61,13 @@ std::string PackageReader::InflateBody(int32_t count, const std::string& field) 
     return content.Bytes();
 }
 
-int64_t PackageReader::InflateBodyToFile(int32_t count, const std::string& path, const std::string& field) {
+int64_t PackageReader::InflateBodyToFile(int32_t count, const std::string& path, const std::string& field,
+                                         const TInflateProgress& progress) {
     CheckCount(count, field);
     position_ += count;
     // A large file on every core.
-    return InflateBlobToFile(in_, count, path, field, std::max(1u, std::thread::hardware_concurrency()));
+    return InflateBlobToFile(in_, count, path, field, std::max(1u, std::thread::hardware_concurrency()), nullptr,
+                             FileStream::Access::Create, progress);
 }
 
 void PackageReader::SkipBody(int32_t count, const std::string& field) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Blob.h"
 #include "common/Stream.h"
 
 namespace devudo {
@@ -36,9 +37,10 @@ public:
     // absent picture or text with no body, and reads as 0.
     int32_t ReadOptionalCount(const std::string& field);
     std::string InflateBody(int32_t count, const std::string& field);
-    // The body inflated into a file, created or replaced (count 0: empty file).
-    // Returns the bytes written.
-    int64_t InflateBodyToFile(int32_t count, const std::string& path, const std::string& field);
+    // The body inflated into a file, created or replaced (count 0: empty file),
+    // telling progress as common/Blob.h says. Returns the bytes written.
+    int64_t InflateBodyToFile(int32_t count, const std::string& path, const std::string& field,
+                              const TInflateProgress& progress = nullptr);
     void SkipBody(int32_t count, const std::string& field);
 
 private:

@@ -197,6 +197,10 @@ private:
     bool StepDone();
     // Reports the package read so far and the steps done after the files.
     void ReportProgress(const TInstallerPackageReader& reader);
+    void ReportProgressAt(int64_t packagePosition);
+    // Inside a large file: the bar moves, the window answers, and a cancel
+    // stops the file at once.
+    void FileProgress(int64_t packagePosition);
     void StepProgress(const TInstallerPackageReader& reader, int64_t units);
 
     const TInstallationInputs& in_;
@@ -252,6 +256,9 @@ TInstallationEnd TInstallation::Run() {
     } catch (const EAbort&) {
         // The interface has told the user already (a Start-menu folder).
         end = startMenuFailed_ ? TInstallationEnd::StartMenuFolderFailed : TInstallationEnd::Failed;
+    } catch (const ECancelled&) {
+        // Inside a file, which has gone again.
+        end = TInstallationEnd::Cancelled;
     } catch (const std::exception& error) {
         ui_.SetBusy(false);
         ui_.ShowFailure(error);
@@ -282,9 +289,17 @@ bool TInstallation::CreateProgramFolders() {
     return true;
 }
 
-void TInstallation::ReportProgress(const TInstallerPackageReader& reader) {
-    const int64_t read = std::min<int64_t>(reader.Position() - in_.PackageStart, in_.PackageLength);
+void TInstallation::ReportProgress(const TInstallerPackageReader& reader) { ReportProgressAt(reader.Position()); }
+
+void TInstallation::ReportProgressAt(int64_t packagePosition) {
+    const int64_t read = std::min<int64_t>(packagePosition - in_.PackageStart, in_.PackageLength);
     ui_.Progress(std::min(read + stepsDone_, progressTotal_ - 1), progressTotal_);
+}
+
+void TInstallation::FileProgress(int64_t packagePosition) {
+    ReportProgressAt(packagePosition);
+    ui_.ProcessMessages();
+    if (ui_.CancelRequested()) throw ECancelled();
 }
 
 void TInstallation::StepProgress(const TInstallerPackageReader& reader, int64_t units) {
@@ -358,7 +373,8 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         const TTarget target = TargetOf(path);
         if (!TakeUnpackedFile(index, path)) {
-            WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path); }, target);
+            const TInflateProgress progress = [this](int64_t position) { FileProgress(position); };
+            WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path, progress); }, target);
         } else {
             reader.Skip();
             installedBytes_ += FileSizeOf(path);
@@ -489,8 +505,7 @@ bool TInstallation::RunInstallCommands(TInstallerPackageReader& reader) {
         const int64_t share = shares * static_cast<int64_t>(i + 1) / static_cast<int64_t>(lines.size());
         StepProgress(reader, share - given);
         given = share;
-        // The window does not respond during the pause.
-        Sleep(in_.CommandPauseMs);
+        ui_.Pause(in_.CommandPauseMs);
         ui_.ProcessMessages();
         if (ui_.CancelRequested()) return false;
     }
@@ -564,6 +579,20 @@ void TInstallation::Register() {
 }
 
 }  // namespace
+
+void IInstallationUi::Pause(unsigned milliseconds) { Sleep(milliseconds); }
+
+TRunEnd RunEndOf(TInstallationEnd end) {
+    switch (end) {
+        case TInstallationEnd::Completed:
+            return TRunEnd::Completed;
+        case TInstallationEnd::Cancelled:
+        case TInstallationEnd::CancelledBeforePackage:
+            return TRunEnd::Cancelled;
+        default:
+            return TRunEnd::Failed;
+    }
+}
 
 std::string MasterRootWithBackslash(const std::string& masterRoot) {
     return masterRoot.empty() || masterRoot.back() == '\\' ? masterRoot : masterRoot + "\\";

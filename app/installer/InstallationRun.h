@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/core/uninstaller/RegistryOwnership.h"
+#include "app/core/run/RunOutcome.h"
 #include "app/core/run/StepOutcome.h"
 #include "app/core/run/UninstallRegistration.h"
 
@@ -75,12 +76,18 @@ public:
     // bytes unpacked and the steps after the files). done reaches total only
     // when the run completes; a stopped run leaves the last value standing.
     virtual void Progress(int64_t /*done*/, int64_t /*total*/) {}
+    // Stands still for the given time (after an install command); a window
+    // answers its messages meanwhile. Without one, the thread sleeps.
+    virtual void Pause(unsigned milliseconds);
 };
 
 // Runs the installation; returns how it ended. Every failure is reported through
 // ui and ends the run; an EAbort thrown by ui ends it the same way and does not
 // escape.
 TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui);
+
+// How a run without a window reports the run's end (app/core/run/RunOutcome.h).
+TRunEnd RunEndOf(TInstallationEnd end);
 
 // The master root as the run uses it: with a trailing backslash unless empty.
 std::string MasterRootWithBackslash(const std::string& masterRoot);

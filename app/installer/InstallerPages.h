@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/PageFrame.h"
+#include "app/core/ExitCodes.h"
 #include "container/Package.h"
 #include "container/Payload.h"
 
@@ -37,6 +38,9 @@ public:
     // package check ends and closes it itself; during a run the close asks
     // as "Anuluj" does).
     bool MayClose();
+    // The program's exit code once the window has closed: how the last run
+    // ended (app/core/ExitCodes.h); without one, cancelled.
+    int ExitCode() const { return exitCode_; }
 
     // The handlers; the pages behind the progress page keep their controls
     // and a key press can still reach one of them, so these do nothing once
@@ -91,6 +95,7 @@ private:
     std::string masterRoot_;
     std::string systemFolder_;
     bool cancelRequested_ = false;
+    int exitCode_ = kExitCancelled;
     // A run in progress, and an installation that has ended with "Zakończ".
     // Registry keys and values made by earlier installation runs of this
     // process count as the product's in a later one.

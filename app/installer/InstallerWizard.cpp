@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/core/ExitCodes.h"
 #include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
@@ -43,8 +44,17 @@ public:
         std::string whole;
         if (lines_.Add(text, newLine, whole)) ProcessRunLog().Line(whole);
     }
+    void StepFinished(TStepOutcome outcome) override { outcome_.Count(outcome); }
     void ProcessMessages() override { Application().ProcessMessages(); }
     bool CancelRequested() override { return pages_.cancelRequested_; }
+    // The window answers during the pause, and a cancel ends it.
+    void Pause(unsigned milliseconds) override {
+        const DWORD start = GetTickCount();
+        for (DWORD passed = 0; passed < milliseconds && !pages_.cancelRequested_; passed = GetTickCount() - start) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+            Application().ProcessMessages();
+        }
+    }
     void SetBusy(bool busy) override { Application().SetBusyCursor(busy); }
 
     void FolderNotCreated(const std::string& path) override {
@@ -60,7 +70,11 @@ public:
     }
     void Progress(int64_t done, int64_t total) override { pages_.ShowInstallProgress(done, total); }
 
+    // How the run went, as the program's exit code.
+    int ExitCode() const { return outcome_.ExitCode(); }
+
     void RunFinished(TInstallationEnd end) override {
+        outcome_.End(RunEndOf(end));
         Log(std::string());
         // The package is read again from the start by a later run, if any.
         if (end != TInstallationEnd::CancelledBeforePackage) pages_.payload_.reset();
@@ -77,6 +91,7 @@ private:
 
     TInstallerPages& pages_;
     TLogLineJoiner lines_;
+    TRunOutcome outcome_;
 };
 
 void TInstallerPages::UpdateNextButton() {
@@ -179,6 +194,7 @@ void TInstallerPages::WaitForPackageCheck() {
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& error) {
+        exitCode_ = kExitFailed;
         ShowError(error.what());
     }
 }
@@ -229,9 +245,13 @@ void TInstallerPages::RunInstallation() {
         end = ExecuteInstallation(inputs, ui);
     } catch (...) {
         installRunning_ = false;
+        exitCode_ = kExitFailed;
         throw;
     }
     installRunning_ = false;
+    // The last run says how the window ends; a folder that could not be made
+    // fails it, unless a later run does better.
+    exitCode_ = ui.ExitCode();
     // Only a folder that could not be created leaves the configuration page in
     // front, ready for another "Instaluj".
     installFinished_ =

@@ -116,18 +116,6 @@ private:
     TRunOutcome& outcome_;
 };
 
-TRunEnd RunEndOf(TInstallationEnd end) {
-    switch (end) {
-        case TInstallationEnd::Completed:
-            return TRunEnd::Completed;
-        case TInstallationEnd::Cancelled:
-        case TInstallationEnd::CancelledBeforePackage:
-            return TRunEnd::Cancelled;
-        default:
-            return TRunEnd::Failed;
-    }
-}
-
 // A folder refused before the run starts leaves the outcome failed.
 void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                    const std::string& exePath, TConsole& console, TRunOutcome& outcome) {

@@ -7,6 +7,7 @@
 
 #include "app/ControlIds.h"
 #include "app/core/run/RunLog.h"
+#include "app/core/run/RunOutcome.h"
 #include "app/ui/Application.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/uninstaller/UninstallRecord.h"
@@ -70,7 +71,15 @@ public:
 
     void ShowLine(int index) override { page_.ShowRecordLine(index); }
     // Each step's line goes into the run's log file as the step ends.
-    void StepFinished(int index, TStepOutcome) override { ProcessRunLog().Line(Line(index)); }
+    void StepFinished(int index, TStepOutcome outcome) override {
+        outcome_.Count(outcome);
+        ProcessRunLog().Line(Line(index));
+    }
+    // The run went to its end, as the program's exit code.
+    int CompletedExitCode() {
+        outcome_.End(TRunEnd::Completed);
+        return outcome_.ExitCode();
+    }
 
     void RunFinished() override {
         ShowLine(AppendLine(kClosingLine));
@@ -88,6 +97,7 @@ private:
     TUninstallerPage& page_;
     std::vector<std::string> lines_;
     std::vector<int> widths_;
+    TRunOutcome outcome_;
 };
 
 TUninstallerPage::TUninstallerPage(TPageFrame& frame) : frame_(frame) {
@@ -122,7 +132,7 @@ void TUninstallerPage::StartUninstall() {
     uninstallRunning_ = true;
     try {
         TRecordBoxUi ui(*this);
-        ExecuteUninstall(title_, ui);
+        if (ExecuteUninstall(title_, ui)) exitCode_ = ui.CompletedExitCode();
     } catch (...) {
         uninstallRunning_ = false;
         throw;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/PageFrame.h"
+#include "app/core/ExitCodes.h"
 #include "container/Package.h"
 
 namespace devudo {
@@ -22,6 +23,9 @@ public:
     void StartUninstaller(const TUninstallerPackage& head);
     // Asked before the window closes: a run cannot be stopped half-way.
     bool MayClose() const { return !uninstallRunning_; }
+    // The program's exit code once the window has closed: cancelled until a
+    // removal has gone to its end (app/core/ExitCodes.h).
+    int ExitCode() const { return exitCode_; }
 
     void StartUninstall();
     void CloseWindow();
@@ -42,6 +46,7 @@ private:
     bool started_ = false;
     std::string title_;
     bool uninstallRunning_ = false;
+    int exitCode_ = kExitCancelled;
 };
 
 }  // namespace devudo

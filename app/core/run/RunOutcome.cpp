@@ -9,7 +9,8 @@ void TRunOutcome::Count(TStepOutcome step) {
 }
 
 int TRunOutcome::ExitCode() const {
-    // A cancelled run did not do what was asked either.
+    // A cancelled run did not do what was asked either, but by the user's choice.
+    if (end_ == TRunEnd::Cancelled) return kExitCancelled;
     if (end_ != TRunEnd::Completed) return kExitFailed;
     return failedSteps_ > 0 ? kExitPartial : kExitOk;
 }

@@ -21,7 +21,8 @@ public:
     int FailedSteps() const { return failedSteps_; }
     // A run that never said how it ended stopped on the way.
     TRunEnd HowEnded() const { return end_; }
-    // kExitOk, kExitPartial for a completed run with failed steps, else kExitFailed.
+    // kExitOk, kExitPartial for a completed run with failed steps,
+    // kExitCancelled for a cancelled one, else kExitFailed.
     int ExitCode() const;
 
 private:

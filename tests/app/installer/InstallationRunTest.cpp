@@ -417,6 +417,78 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
     }
 }
 
+// Notes the bar's positions told while a file's line is still open (its
+// contents being unpacked), and how often the run asked about cancelling then.
+class FileWatchingUi : public RecordingUi {
+public:
+    explicit FileWatchingUi(std::string openLine) : openLine_(std::move(openLine)) {}
+    void Progress(int64_t done, int64_t total) override {
+        RecordingUi::Progress(done, total);
+        if (InsideFile()) inside.push_back(done);
+    }
+    bool InsideFile() const { return !log.empty() && log.back() == openLine_; }
+    std::vector<int64_t> inside;
+
+private:
+    std::string openLine_;
+};
+
+// Letters of a small alphabet: a large file that still deflates a little.
+std::string LargeContents(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 1;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = "abcdefghijklmnop"[(state >> 16) & 15];
+    }
+    return bytes;
+}
+
+TEST_F(InstallationRun, InsideALargeFileTheBarMovesAndACancelStopsTheFileAtOnce) {
+    const std::string open = "Kopiowanie pliku duzy.bin .... ";
+    package_.Files = {PackageFile("a.txt", 0, "A"), PackageFile("duzy.bin", 0, LargeContents(size_t(10) << 20)),
+                      PackageFile("c.txt", 0, "C")};
+    struct Case {
+        const char* name;
+        bool cancel;  // asked once the file has told its progress a few times
+    };
+    for (const Case& c : {Case{"to the end", false}, Case{"cancelled inside the file", true}}) {
+        SCOPED_TRACE(c.name);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title);
+        const std::string folder = chosen_ + "\\";
+        FileWatchingUi ui(open);
+        ui.cancelWhen = [&](const Strings&) { return c.cancel && ui.InsideFile() && ui.inside.size() >= 3; };
+        const End end = Run(ui);
+        // The bar moves by the file's bytes while it is unpacked, between
+        // where it stood before the file and where it stands after.
+        ASSERT_GE(ui.inside.size(), 3u);
+        for (size_t i = 1; i < ui.inside.size(); ++i) EXPECT_GT(ui.inside[i], ui.inside[i - 1]) << i;
+        const int64_t total = ui.progress.back().second;
+        EXPECT_GT(ui.inside.front(), total / 20) << "past the first small file";
+        if (!c.cancel) {
+            EXPECT_EQ(end, End::Completed);
+            EXPECT_GE(ui.inside.size(), 8u);
+            EXPECT_LT(ui.inside.back(), total * 98 / 100);
+            EXPECT_EQ(ReadTextFile(folder + "duzy.bin").size(), size_t(10) << 20);
+            continue;
+        }
+        EXPECT_EQ(end, End::Cancelled);
+        EXPECT_EQ(ui.inside.size(), 3u) << "the file went on after the cancel";
+        EXPECT_EQ(ui.log.back(), open);
+        EXPECT_EQ(ui.finished, std::vector<End>{End::Cancelled});
+        EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(ui.failures.empty()) << ui.failures.front();
+        EXPECT_TRUE(IsFile(folder + "a.txt"));
+        EXPECT_FALSE(IsFile(folder + "duzy.bin")) << "the half-written file stayed";
+        EXPECT_FALSE(IsFile(folder + "c.txt"));
+        EXPECT_FALSE(IsFile(Uninstaller(folder)));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
+        EXPECT_EQ(ui.progress.back().first, ui.inside.back()) << "the bar stays where the run stopped";
+    }
+}
+
 TEST_F(InstallationRun, AMasterRootFolderThatCannotBeCreatedEndsBeforeThePackage) {
     struct Case {
         const char* name;

@@ -12,7 +12,8 @@ constexpr TStepOutcome kOk = TStepOutcome::Ok;
 constexpr TStepOutcome kFailed = TStepOutcome::Failed;
 
 // The codes as the README promises them to scripts: 0 done, every step OK;
-// 3 done, but a command or record line failed; 1 stopped by a failure.
+// 3 done, but a command or record line failed; 1 stopped by a failure;
+// 1602 cancelled by the user.
 TEST(RunOutcome, ExitCodeFollowsFromTheStepsAndTheEnd) {
     struct Case {
         const char* what;
@@ -30,8 +31,8 @@ TEST(RunOutcome, ExitCodeFollowsFromTheStepsAndTheEnd) {
         {"stopped by a failure before any step", {}, TRunEnd::Failed, 1},
         {"stopped after good steps", {kOk, kOk}, TRunEnd::Failed, 1},
         {"stopped after a failed step", {kFailed}, TRunEnd::Failed, 1},
-        {"cancelled", {kOk}, TRunEnd::Cancelled, 1},
-        {"cancelled after a failed step", {kFailed}, TRunEnd::Cancelled, 1},
+        {"cancelled", {kOk}, TRunEnd::Cancelled, 1602},
+        {"cancelled after a failed step", {kFailed}, TRunEnd::Cancelled, 1602},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
