@@ -188,6 +188,21 @@ bool StartedCopy::WaitForExit(DWORD milliseconds) {
     return exited_;
 }
 
+DWORD StartedCopy::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (!exited_ || !GetExitCodeProcess(process_, &code)) return STILL_ACTIVE;
+    return code;
+}
+
+std::string AnswerMessageForm(const StartedCopy& program, int buttonId) {
+    HWND dialog = program.WaitForDialog("TMessageForm");
+    if (dialog == nullptr) return "<none>";
+    const std::string text = MessageFormText(dialog);
+    PressMessageFormButton(dialog, buttonId);
+    WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
+    return text;
+}
+
 std::string MessageFormText(HWND dialog) { return ControlText(FindControl(dialog, 11)); }
 
 void PressMessageFormButton(HWND dialog, int buttonId) {

@@ -86,6 +86,8 @@ public:
     // A visible top-level window of the process with the class, other than the main window.
     HWND WaitForDialog(const std::string& className, DWORD milliseconds = 15000) const;
     bool WaitForExit(DWORD milliseconds = 15000);
+    // The program's exit code once WaitForExit has seen it end; STILL_ACTIVE before.
+    DWORD ExitCode() const;
 
 private:
     void Start(const std::string& path, const std::string& arguments = std::string());
@@ -99,6 +101,9 @@ private:
 // (100 "&Tak", 101 "&Nie", 102 "OK").
 std::string MessageFormText(HWND dialog);
 void PressMessageFormButton(HWND dialog, int buttonId);
+// Waits for the program's message dialog, presses the button and waits for
+// it to go; its text, or "<none>" when no dialog came.
+std::string AnswerMessageForm(const StartedCopy& program, int buttonId);
 // The system message box (the standard error box): its text and its OK button.
 std::string MessageBoxText(HWND box);
 void PressMessageBoxOk(HWND box);

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <zlib.h>
 
-#include <random>
 #include <string>
 
 #include "app/ControlIds.h"
@@ -15,9 +13,8 @@
 #include "common/DeflatePipeline.h"
 #include "common/Stream.h"
 #include "container/Package.h"
-#include "container/Payload.h"
-#include "container/PayloadAppender.h"
 #include "support/InstallTestSupport.h"
+#include "support/LargeInstaller.h"
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
 
@@ -29,51 +26,6 @@ constexpr DWORD kEndsWithinMs = 2000;
 // A file of this many segments takes the check several seconds here, more
 // than the bound above even when closed a second after the start.
 constexpr int kLargeFileSegments = 1400;
-
-// Letters of a small alphabet at random: they deflate to about a third, and
-// inflate slowly (short matches everywhere).
-std::string SegmentOfLetters() {
-    std::mt19937 random(7);
-    std::string bytes(kBlobSegmentSize, '\0');
-    for (char& c : bytes) c = "acgt"[random() % 4];
-    return bytes;
-}
-
-// The segment deflated alone as the builders deflate one: ended by a full
-// flush, or by the final block.
-std::string DeflatedSegment(const std::string& segment, bool last) {
-    z_stream z{};
-    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, static_cast<uLong>(segment.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(segment.data()));
-    z.avail_in = static_cast<uInt>(segment.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH);
-    out.resize(out.size() - z.avail_out);
-    deflateEnd(&z);
-    return out;
-}
-
-// Writes the blob (count and stream) of a file made of the segment `count`
-// times, as the builders write it: every segment deflates alone to the same
-// bytes, so they are deflated once and written again and again: deflating
-// the whole file would take longer than the check it is made for.
-void WriteRepeatedSegmentBlob(Stream& out, const std::string& segment, int count) {
-    const std::string middle = DeflatedSegment(segment, false);
-    const std::string last = DeflatedSegment(segment, true);
-    const uLong segmentAdler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(segment.data()),
-                                       static_cast<uInt>(segment.size()));
-    uLong adler = adler32(0L, Z_NULL, 0);
-    for (int i = 0; i < count; ++i) adler = adler32_combine(adler, segmentAdler, static_cast<z_off_t>(segment.size()));
-    out.WriteInt32(static_cast<int32_t>(2 + middle.size() * (count - 1) + last.size() + 4));
-    out.WriteString("\x78\x01");
-    for (int i = 1; i < count; ++i) out.WriteString(middle);
-    out.WriteString(last);
-    const unsigned char trailer[4] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
-                                      static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
-    out.Write(trailer, sizeof trailer);
-}
 
 // The builder's own blob of a small such file is the same, byte for byte.
 TEST(WizardClose, TheRepeatedSegmentBlobIsTheBuildersOwn) {
@@ -90,22 +42,9 @@ TEST(WizardClose, TheRepeatedSegmentBlobIsTheBuildersOwn) {
 std::string WriteLargeInstaller(const ScratchDir& base) {
     TInstallerPackage package;
     package.Title = UniqueWord("Zamykanie");
-    const std::string placeholder = "<duży plik>";
-    package.Files = {PackageFile("duzy.txt", 0, placeholder)};
-    const std::string bytes = InstallerPackageBytes(package);
-    TMemoryStream small;
-    WriteBlob(small, placeholder);
-    const size_t at = bytes.find(small.Bytes());
-    if (at == std::string::npos) return std::string();
+    package.Files = {PackageFile("duzy.txt", 0, std::string())};
     const std::string installer = base.File("inst duzy.exe");
-    MakeProgramCopy(installer, "");
-    TPayload payload(installer);
-    TPayloadAppender appender(payload);
-    appender.Out().WriteString(bytes.substr(0, at));
-    WriteRepeatedSegmentBlob(appender.Out(), SegmentOfLetters(), kLargeFileSegments);
-    appender.Out().WriteString(bytes.substr(at + small.Bytes().size()));
-    appender.Commit();
-    return installer;
+    return WriteInstallerWithLargeFile(installer, package, 0, kLargeFileSegments) ? installer : std::string();
 }
 
 TEST(WizardClose, ClosingTheWizardDuringTheCheckOfALargeBlobEndsTheProcessAtOnce) {

@@ -200,7 +200,6 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
         ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
     } cleanup{installer.Title}, uninstallerCleanup{uninstaller.Title};
 
-    const int kWindow = 0;  // exit code after the main window is closed
     struct Case {
         const char* name;
         std::string package;   // appended with its trailer; empty: nothing appended
@@ -208,13 +207,14 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
         int silentCode;
         std::string said;  // on the streams or in the error box
         bool damaged;
+        int windowCode;  // after the main window is closed at once: the designer's 0, else cancelled
     } cases[] = {
-        {"no trailer", "", 0, 2, "Brak pakietu", false},
-        {"installer", InstallerPackageBytes(installer), 0, 0, "", false},
-        {"uninstaller", UninstallerPackageBytes(uninstaller), 0, 0, "", false},
-        {"trailer naming bytes the file does not hold", "", 100000, 1, "Uszkodzony pakiet: końcówka pliku", true},
-        {"head cut short", Int32Bytes(1) + Int32Bytes(50) + "ab", 0, 1, PackageFieldMessage(field::Title), true},
-        {"licence that does not inflate", brokenLicence, 0, 1, PackageFieldMessage(field::Licence), true},
+        {"no trailer", "", 0, 2, "Brak pakietu", false, 0},
+        {"installer", InstallerPackageBytes(installer), 0, 0, "", false, 1602},
+        {"uninstaller", UninstallerPackageBytes(uninstaller), 0, 0, "", false, 1602},
+        {"trailer naming bytes the file does not hold", "", 100000, 1, "Uszkodzony pakiet: końcówka pliku", true, 1},
+        {"head cut short", Int32Bytes(1) + Int32Bytes(50) + "ab", 0, 1, PackageFieldMessage(field::Title), true, 1},
+        {"licence that does not inflate", brokenLicence, 0, 1, PackageFieldMessage(field::Licence), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,14 +246,14 @@ TEST(ModeSelection, EveryRoleTheSameSilentAndWithTheWindow) {
             if (box == nullptr) continue;
             EXPECT_NE(MessageBoxText(box).find(c.said), std::string::npos) << MessageBoxText(box);
             PressMessageBoxOk(box);
-            EXPECT_EQ(window.WaitForExit(20000), 1u);
+            EXPECT_EQ(window.WaitForExit(20000), static_cast<DWORD>(c.windowCode));
         } else {
             HWND form = WaitForTopWindow(window.Id(), "TForm1", 20000);
             EXPECT_NE(form, nullptr) << "no main window";
             EXPECT_EQ(FindTopWindow(window.Id(), "#32770"), nullptr);
             if (form == nullptr) continue;
             PostMessageA(form, WM_CLOSE, 0, 0);
-            EXPECT_EQ(window.WaitForExit(20000), static_cast<DWORD>(kWindow));
+            EXPECT_EQ(window.WaitForExit(20000), static_cast<DWORD>(c.windowCode));
         }
     }
 }
