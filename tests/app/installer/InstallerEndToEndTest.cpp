@@ -466,8 +466,7 @@ TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
     installer.SetText(IDC_EFOLDER, base.Path());
     installer.Click(IDC_BOK2);
     // The close must come during the command's one-second pause. The command's
-    // own file shows that the pause has begun; the window itself cannot be
-    // asked, since it answers nothing while it pauses.
+    // own file shows that the pause has begun.
     ASSERT_TRUE(WaitUntil([&] { return IsFile(base.Path() + "made.txt"); }, 20000));
     PostMessageA(installer.Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(Answer(installer, kYes), "Anulować instalację ?");
