@@ -12,10 +12,28 @@
 #include "container/Payload.h"
 #include "shell/SpecialFolders.h"
 #include "shell/WideText.h"
+#include "shell/WinHandles.h"
 
 namespace devudo {
 
-std::string ProposedInstallFolder() {
+namespace {
+
+// Where the user's known folder stands, else where Windows keeps it unless
+// moved; a missing one is made by the installation like any chosen folder.
+std::string UserProgramsFolder() {
+    UniqueItemList list;
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (SHGetKnownFolderIDList(FOLDERID_UserProgramFiles, KF_FLAG_DONT_VERIFY, nullptr, list.Receive()) == S_OK &&
+        list && SHGetPathFromIDListW(list.Get(), buffer) && buffer[0] != L'\0')
+        return SpecialFolderFromSystem(buffer);
+    const std::string local = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return local.empty() ? local : local + "Programs\\";
+}
+
+}  // namespace
+
+std::string ProposedInstallFolder(TInstallScope scope) {
+    if (scope == TInstallScope::CurrentUser) return UserProgramsFolder();
     std::string folder = SpecialFolderPath(CSIDL_PROGRAM_FILES);
     if (folder.empty() && FolderExists("C:\\Program Files")) folder = "C:\\Program Files";
     return folder;
@@ -130,6 +148,21 @@ std::string FolderRefusalText(const std::string& chosenFolder, const std::string
     const TLongestPaths longest = LongestPaths(payload);
     const std::string tooLong = PathTooLongText(folder, longest.File, longest.Folder);
     return tooLong.empty() ? OtherProductText(chosenFolder, masterRoot, title) : tooLong;
+}
+
+std::string ScopeRefusalText(TInstallScope scope, const TPayload& payload) {
+    if (scope != TInstallScope::CurrentUser) return std::string();
+    std::string registryText;
+    try {
+        TAppendedPackage packageFile(payload);
+        PackageReader reader = packageFile.Reader();
+        TInstallerPackageReader package(reader);
+        package.SkipTo(TInstallerField::RegistryText);
+        registryText = package.TakeBlob();
+    } catch (const std::exception&) {
+        return std::string();
+    }
+    return CurrentUserRegistryRefusal(registryText);
 }
 
 std::string FolderNotCreatedText(const std::string& path) { return "Nie mogę utworzyć folderu " + path; }
