@@ -150,7 +150,7 @@ std::string FolderRefusalText(const std::string& chosenFolder, const std::string
     return tooLong.empty() ? OtherProductText(chosenFolder, masterRoot, title) : tooLong;
 }
 
-std::string ScopeRefusalText(TInstallScope scope, const TPayload& payload) {
+std::string ScopeRefusalText(TInstallScope scope, const std::string& title, const TPayload& payload) {
     if (scope != TInstallScope::CurrentUser) return std::string();
     std::string registryText;
     try {
@@ -162,7 +162,7 @@ std::string ScopeRefusalText(TInstallScope scope, const TPayload& payload) {
     } catch (const std::exception&) {
         return std::string();
     }
-    return CurrentUserRegistryRefusal(registryText);
+    return CurrentUserRegistryRefusal(registryText, title);
 }
 
 std::string FolderNotCreatedText(const std::string& path) { return "Nie mogę utworzyć folderu " + path; }

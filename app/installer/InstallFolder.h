@@ -69,7 +69,7 @@ std::string FolderRefusalText(const std::string& chosenFolder, const std::string
 // anything is written: a registry line under a machine-wide root
 // (CurrentUserRegistryRefusal); empty for every user's installation, or when
 // the package cannot be read (the whole-package check names the damage).
-std::string ScopeRefusalText(TInstallScope scope, const TPayload& payload);
+std::string ScopeRefusalText(TInstallScope scope, const std::string& title, const TPayload& payload);
 
 // "Nie mogę utworzyć folderu " + path.
 std::string FolderNotCreatedText(const std::string& path);

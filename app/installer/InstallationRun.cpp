@@ -406,11 +406,12 @@ TTarget TInstallation::TargetOf(const std::string& path) {
 void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
     ui_.LogStep("Wpisy w rejestrze .... ", true);
     record_.Add(kSectionRegistry);
-    const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
-    // Refused before the installation began; never written, whoever started the run.
+    std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
     if (in_.Scope == TInstallScope::CurrentUser) {
-        const std::string refused = CurrentUserRegistryRefusal(text);
+        // Refused before the installation began; never written, whoever started the run.
+        const std::string refused = CurrentUserRegistryRefusal(text, in_.Title);
         if (!refused.empty()) throw Exception(refused);
+        text = UsersRegistryText(text, in_.Title);
     }
     // What the uninstaller being replaced would have removed counts as the product's.
     earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);

@@ -133,7 +133,7 @@ void TInstallerPages::StartInstallation() {
     SetControlText(EFolder, folder);
     // A run stopped by a Start-menu folder released the package.
     std::string other = FolderRefusalText(folder, masterRoot_, frame_.BannerTitle(), ReadPayload());
-    if (other.empty()) other = ScopeRefusalText(scope_, ReadPayload());
+    if (other.empty()) other = ScopeRefusalText(scope_, frame_.BannerTitle(), ReadPayload());
     if (!other.empty()) ShowError(other);
     if (!EnsureChosenFolder(folder)) ShowError(FolderNotCreatedText(folder));
     PanelInst->BringToFront();

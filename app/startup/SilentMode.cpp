@@ -134,7 +134,7 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     const TInstallScope scope = arguments.CurrentUser ? TInstallScope::CurrentUser : TInstallScope::AllUsers;
     const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder(scope));
     std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
-    if (other.empty()) other = ScopeRefusalText(scope, payload);
+    if (other.empty()) other = ScopeRefusalText(scope, head.Installer.Title, payload);
     if (!other.empty()) {
         console.ErrorLine(other);
         return;

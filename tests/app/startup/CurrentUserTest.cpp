@@ -17,12 +17,14 @@
 #include "app/core/ExitCodes.h"
 #include "app/core/startup/ElevationRelaunch.h"
 #include "app/core/uninstaller/UninstallRecord.h"
+#include "app/installer/InstallationRun.h"
 #include "app/startup/Elevation.h"
 #include "app/startup/StartUpState.h"
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/TextUtils.h"
 #include "container/Package.h"
+#include "container/Payload.h"
 #include "dialogs/MessageForm.h"
 #include "shell/SpecialFolders.h"
 #include "shell/WideText.h"
@@ -119,8 +121,9 @@ struct Product {
     TInstallerPackage package;
 };
 
-// Two files (one in the Start menu), a desktop link, and registry lines of
-// the user's only.
+// Two files (one in the Start menu), a desktop link, registry lines of the
+// user's, and the designer's version and publisher, which name the product's
+// entry in the machine's list of installed programs.
 Product UsersProduct(const std::string& prefix) {
     Product product;
     product.word = UniqueWord(prefix);
@@ -132,7 +135,9 @@ Product UsersProduct(const std::string& prefix) {
     package.Files.push_back(PackageFile("app.exe", 0, "MZ program"));
     package.Files.push_back(PackageFile("czytaj.txt", 1, "Czytaj mnie"));
     package.RegistryText = "HKEY_CURRENT_USER\\Software\\" + product.word + "\\Ustawienia=Folder=<root>\r\n" +
-                           "IHKEY_CURRENT_USER\\Software\\" + product.word + "\\Liczniki=Start=7\r\n";
+                           "IHKEY_CURRENT_USER\\Software\\" + product.word + "\\Liczniki=Start=7\r\n" +
+                           "HKEY_LOCAL_MACHINE\\" + kUninstallListKey + product.title + "=DisplayVersion=2.1\r\n" +
+                           "HKEY_LOCAL_MACHINE\\" + kUninstallListKey + product.title + "=Publisher=Żółw\r\n";
     return product;
 }
 
@@ -147,6 +152,8 @@ void ExpectUsersInstallation(const Product& product, const std::string& folder) 
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "QuietUninstallString"), Quoted(uninstaller) + " /S");
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "InstallLocation"), folder.substr(0, folder.size() - 1));
     EXPECT_EQ(RegDword(HKEY_CURRENT_USER, key, "NoModify"), 1u);
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "DisplayVersion"), "2.1");
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, key, "Publisher"), "Żółw");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + product.title));
     const std::string software = "Software\\" + product.word;
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, software + "\\Ustawienia", "Folder"), folder);
@@ -185,6 +192,7 @@ struct UsersProductCleanup {
         DeleteRegTree(HKEY_CURRENT_USER, "Software\\" + word);
         DeleteRegTree(HKEY_CURRENT_USER, kUserUninstallList + title);
         DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\" + word);
         DeleteFileA((SpecialFolderPath(CSIDL_DESKTOP) + title + ".lnk").c_str());
         RemoveTreeQuietly(SpecialFolderPath(CSIDL_PROGRAMS) + word);
         RemoveTreeQuietly(UserProgramsFolder() + word);
@@ -280,6 +288,48 @@ TEST_F(CurrentUser, MachineWideRegistryLineIsRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(MachineKeysWith(product.word), machineBefore);
         EXPECT_FALSE(IsFile(SpecialFolderPath(CSIDL_DESKTOP) + product.title + ".lnk"));
     }
+}
+
+// The run's own side: whoever starts a user's installation, a machine-wide
+// line is never written; the run stops at the registry with the refusal.
+class FailureUi : public IInstallationUi {
+public:
+    void ClearLog() override {}
+    void LogStep(const std::string&, bool) override {}
+    void ProcessMessages() override {}
+    bool CancelRequested() override { return false; }
+    void SetBusy(bool) override {}
+    void FolderNotCreated(const std::string& path) override { failure = path; }
+    void ShowFailure(const std::exception& error) override { failure = error.what(); }
+    void RunFinished(TInstallationEnd) override {}
+    std::string failure;
+};
+
+TEST_F(CurrentUser, RunNeverWritesAMachineWideLineOfAUsersInstallation) {
+    ScratchDir base;
+    Product product = UsersProduct("DevudoPrzebieg");
+    UsersProductCleanup cleanup{product.word, product.title};
+    const std::string machineLine = "HKEY_LOCAL_MACHINE\\SOFTWARE\\" + product.word + "=a=1";
+    product.package.RegistryText = machineLine + "\r\n";
+    product.package.ShortcutName.clear();
+    const std::string installer = base / "inst.exe";
+    MakeProgramCopy(installer, InstallerPackageBytes(product.package));
+    const TPayload payload(installer);
+    TInstallationInputs inputs;
+    inputs.ChosenFolder = base.Path() + "Cel";
+    MakeFolder(inputs.ChosenFolder);
+    inputs.MasterRoot = product.word + "\\";
+    inputs.Title = product.title;
+    inputs.Scope = TInstallScope::CurrentUser;
+    inputs.ProgramPath = installer;
+    inputs.PackageStart = payload.PackageStart();
+    inputs.PackageLength = payload.PackageLength();
+    inputs.CommandPauseMs = 0;
+    FailureUi ui;
+    EXPECT_EQ(ExecuteInstallation(inputs, ui), TInstallationEnd::Failed);
+    EXPECT_NE(ui.failure.find("„" + machineLine + "” dotyczy całego komputera"), std::string::npos) << ui.failure;
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\" + product.word));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kUserUninstallList + product.title));
 }
 
 // The wizard refuses it in the error box and keeps the configuration page.

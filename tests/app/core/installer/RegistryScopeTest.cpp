@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "app/core/uninstaller/UninstallRecord.h"
+#include "common/AnsiCase.h"
 
 namespace devudo {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+const std::string kMachineEntry =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvelo";
 
 // Each line read as the installation writes it: a line without a root takes
 // the one in force, a line the installation passes over writes nowhere.
@@ -38,17 +42,58 @@ TEST(RegistryScope, MachineWideLinesFollowTheRootInForce) {
         {"passed over", "HKEY_LOCAL_MACHINE\\A=x=1\r\n\\Software\\A=y=2\r\n=z=3",
          {"HKEY_LOCAL_MACHINE\\A=x=1"}},
         {"passed over keeps the user's", "=HKEY_LOCAL_MACHINE\\A=y\r\nSoftware\\B=z=3", {}},
+        // The title's own entry in the machine's list goes into the user's.
+        {"the product's entry", kMachineEntry + "=DisplayVersion=2.1\r\nX" + kMachineEntry.substr(18) + "=Publisher=P",
+         {}},
+        {"below the product's entry", kMachineEntry + "\\Sub=a=1", {kMachineEntry + "\\Sub=a=1"}},
+        {"another product's entry", kMachineEntry + "X=a=1", {kMachineEntry + "X=a=1"}},
+        {"no root after the product's entry", kMachineEntry + "=DisplayVersion=2.1\r\nX\\Software\\T=a=1",
+         {"X\\Software\\T=a=1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MachineWideRegistryLines(c.text), c.machineWide);
-        const std::string refusal = CurrentUserRegistryRefusal(c.text);
+        EXPECT_EQ(MachineWideRegistryLines(c.text, "Tarvelo"), c.machineWide);
+        const std::string refusal = CurrentUserRegistryRefusal(c.text, "Tarvelo");
         if (c.machineWide.empty()) {
             EXPECT_EQ(refusal, "");
         } else {
             EXPECT_EQ(refusal, "Wpis w rejestrze „" + c.machineWide.front() +
                                    "” dotyczy całego komputera, a instalacja jest tylko dla bieżącego użytkownika. "
                                    "Nic nie zostało zmienione.");
+        }
+    }
+}
+
+// A user's installation writes the designer's "Wersja" and "Wydawca" into its
+// own registration; every other line stays as it stands.
+TEST(RegistryScope, UsersTextMovesTheProductsEntryToTheUsersList) {
+    const std::string user = UninstallKey("Tarvelo", TInstallScope::CurrentUser);
+    struct Case {
+        std::string text, users;
+    } cases[] = {
+        {"", ""},
+        {"HKEY_CURRENT_USER\\Software\\A=x=1\nSoftware\\B=y=2", "HKEY_CURRENT_USER\\Software\\A=x=1\r\nSoftware\\B=y=2\r\n"},
+        {kMachineEntry + "=DisplayVersion=2.1", user + "=DisplayVersion=2.1\r\n"},
+        {"I" + kMachineEntry + "=Wersja=3", "I" + user + "=Wersja=3\r\n"},
+        // Letter case of the key, a value holding "=", the key's default value.
+        {"hkey_local_machine\\x\r\nHKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\currentversion\\uninstall\\"
+         "TARVELO=Publisher=a=b\r\n" + kMachineEntry,
+         "hkey_local_machine\\x\r\n" + user + "=Publisher=a=b\r\n" + user + "\r\n"},
+        // Without a root after the machine's: the entry all the same.
+        {"HKEY_LOCAL_MACHINE\\A=x=1\r\nX" + kMachineEntry.substr(18) + "=Publisher=P",
+         "HKEY_LOCAL_MACHINE\\A=x=1\r\nX" + user + "=Publisher=P\r\n"},
+        {"\\" + kMachineEntry + "=a=1", "\\" + kMachineEntry + "=a=1\r\n"},  // passed over by the installation
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string users = UsersRegistryText(c.text, "Tarvelo");
+        EXPECT_EQ(users, c.users);
+        // Read back, every line is the user's.
+        EXPECT_EQ(MachineWideRegistryLines(users, "Tarvelo"), MachineWideRegistryLines(c.text, "Tarvelo"));
+        for (const std::string& line : SplitRegistryList(users)) {
+            const TRegistryEntry entry = ParseRegistryLine(line, TRegistryRoot::CurrentUser);
+            if (entry.Undefined() || !AnsiSameText(entry.SubKey, user.substr(18))) continue;
+            EXPECT_EQ(entry.Root, TRegistryRoot::CurrentUser) << line;
         }
     }
 }
