@@ -106,7 +106,8 @@ TElevationHooks& ElevationHooks() {
 }
 
 bool ChooseInstallScope(TStartUpState& state, int& exitCode) {
-    if (state.Package.Role != TPackageRole::Installer || state.Switches.Silent || state.Switches.CurrentUser) return true;
+    const TSilentArguments& switches = state.Switches;
+    if (state.Package.Role != TPackageRole::Installer || switches.Silent || switches.CurrentUser) return true;
     if (state.Relaunch.Relaunched || ElevationHooks().ProcessIsElevated()) return true;
     switch (ShowMessageDialog(InstallScopeQuestion(state.Package.Head.Installer.Title), MessageKind::confirmation,
                               {ButtonKind::Yes, ButtonKind::No, ButtonKind::Cancel}, 0)) {

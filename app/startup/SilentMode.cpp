@@ -40,8 +40,8 @@ constexpr int64_t kUnpackFromBytes = 64 * 1024;
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
 const std::string kSilentModeUsage =
-    std::string("Użycie: instalka /S [/CURRENTUSER] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n        ") +
-    kUninstallerFileName + " /S";
+    std::string("Użycie: instalka /S [/CURRENTUSER] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n") +
+    "        " + kUninstallerFileName + " /S";
 
 // The installation run's log, a line at a time on the console; its steps'
 // outcomes counted.

@@ -453,8 +453,8 @@ TEST_F(CurrentUser, UninstallerAsksForRightsByItsRecord) {
         bool asks;
     } cases[] = {
         {"machine's registration", {"HKEY_CURRENT_USER\\Software\\ZRekordu", UninstallKey(title)}, true},
-        {"user's registration", {"HKEY_CURRENT_USER\\Software\\ZRekordu", UninstallKey(title, TInstallScope::CurrentUser)},
-         false},
+        {"user's registration",
+         {"HKEY_CURRENT_USER\\Software\\ZRekordu", UninstallKey(title, TInstallScope::CurrentUser)}, false},
         {"user's registration beside a machine-wide key",
          {"HKEY_LOCAL_MACHINE\\SOFTWARE\\ZRekordu", UninstallKey(title, TInstallScope::CurrentUser)}, true},
         {"no registration", {}, true},

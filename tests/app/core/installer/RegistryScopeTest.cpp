@@ -72,7 +72,8 @@ TEST(RegistryScope, UsersTextMovesTheProductsEntryToTheUsersList) {
         std::string text, users;
     } cases[] = {
         {"", ""},
-        {"HKEY_CURRENT_USER\\Software\\A=x=1\nSoftware\\B=y=2", "HKEY_CURRENT_USER\\Software\\A=x=1\r\nSoftware\\B=y=2\r\n"},
+        {"HKEY_CURRENT_USER\\Software\\A=x=1\nSoftware\\B=y=2",
+         "HKEY_CURRENT_USER\\Software\\A=x=1\r\nSoftware\\B=y=2\r\n"},
         {kMachineEntry + "=DisplayVersion=2.1", user + "=DisplayVersion=2.1\r\n"},
         {"I" + kMachineEntry + "=Wersja=3", "I" + user + "=Wersja=3\r\n"},
         // Letter case of the key, a value holding "=", the key's default value.
