@@ -57,6 +57,9 @@ HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD 
     return memo;
 }
 
+// The tab control's own padding at 96 DPI, either side of a label.
+constexpr int kTabPadding = 6;
+
 }  // namespace
 
 TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
@@ -70,6 +73,9 @@ TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
                                    GetModuleHandleW(nullptr), nullptr);
     if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
     SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The room around a tab's label is in pixels: left at its default it
+    // stays as wide at any DPI while the label grows.
+    SendMessageW(PageControl1, TCM_SETPADDING, 0, MAKELPARAM(Scaled(kTabPadding), Scaled(kTabPadding / 2)));
     for (int i = 0; i < kPageCount; ++i) {
         WideString title = Widen(kPageTitles[i]);
         TCITEMW item = {};
