@@ -12,20 +12,14 @@
 #include "container/Payload.h"
 #include "shell/SpecialFolders.h"
 #include "shell/WideText.h"
-#include "shell/WinHandles.h"
 
 namespace devudo {
 
 namespace {
 
-// Where the user's known folder stands, else where Windows keeps it unless
-// moved; a missing one is made by the installation like any chosen folder.
+// Where Windows keeps the user's programs: a missing folder is made by the
+// installation like any chosen one.
 std::string UserProgramsFolder() {
-    UniqueItemList list;
-    wchar_t buffer[MAX_PATH + 1] = {};
-    if (SHGetKnownFolderIDList(FOLDERID_UserProgramFiles, KF_FLAG_DONT_VERIFY, nullptr, list.Receive()) == S_OK &&
-        list && SHGetPathFromIDListW(list.Get(), buffer) && buffer[0] != L'\0')
-        return SpecialFolderFromSystem(buffer);
     const std::string local = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
     return local.empty() ? local : local + "Programs\\";
 }

@@ -12,8 +12,8 @@ class TPayload;
 
 // For every user, the system's program-files folder ("C:\Program Files" when
 // the system does not name one but it exists); for the current user, the
-// user's own programs folder (%LOCALAPPDATA%\Programs unless moved). Empty
-// when there is none.
+// user's own programs folder (%LOCALAPPDATA%\Programs). Empty when there is
+// none.
 std::string ProposedInstallFolder(TInstallScope scope = TInstallScope::AllUsers);
 
 // The special folders an installation uses, each with its trailing backslash
