@@ -37,7 +37,8 @@ TRunJournal::TRunJournal(const std::string& installationFolder)
     if (CreateDirectoryW(folder.c_str(), nullptr)) SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
     const std::string path = folder_ + kJournalFileName;
     for (DWORD waited = 0;; waited += kBusyPollMs) {
-        file_.Reset(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        // Others may read it (to see how far the run has come), never write it.
+        file_.Reset(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file_) break;
         const DWORD code = GetLastError();

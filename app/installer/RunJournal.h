@@ -2,7 +2,7 @@
 // The rollback journal of one installation run on disk: a hidden folder of
 // the program's own in the installation folder, holding the journal file and
 // the originals the run moved aside (on the same volume, so each is a rename).
-// The journal file is held open without sharing for the whole run: a second
+// The journal file is held open for the whole run, shared only for reading: a second
 // run into the same folder cannot open it, and waits or stops. Every entry is
 // one write, made before the change it names, so that a killed run leaves a
 // journal the next run can undo.

@@ -75,6 +75,16 @@ public:
     Strings lines;
 };
 
+// A file's bytes; a link's target (its bytes hold the folders' times).
+std::string Contents(const std::string& path) {
+    if (!IsFile(path)) return "<none>";
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0) {
+        const LinkTarget link = ReadLinkTarget(path);
+        return "link to " + (link.loaded ? link.path + " in " + link.workingFolder : "<unreadable>");
+    }
+    return ReadTextFile(path);
+}
+
 // Every folder and file below a folder (hidden ones too), each file with its bytes.
 void ListTree(const std::string& folder, const std::string& relative, Strings& out) {
     for (const std::string& name : EntriesOf(folder + relative)) {
@@ -83,7 +93,7 @@ void ListTree(const std::string& folder, const std::string& relative, Strings& o
             out.push_back(relative + name + "\\");
             ListTree(folder, relative + name + "\\", out);
         } else {
-            out.push_back(relative + name + " = " + ReadTextFile(path));
+            out.push_back(relative + name + " = " + Contents(path));
         }
     }
 }
@@ -192,7 +202,7 @@ protected:
     Strings State() const {
         Strings state;
         ListTree(chosen_ + "\\", "", state);
-        state.push_back("desktop link: " + (IsFile(desktopLink_) ? ReadTextFile(desktopLink_) : "<none>"));
+        state.push_back("desktop link: " + Contents(desktopLink_));
         ListTree(startFolder_ + "\\", "start\\", state);
         ListKey(HKEY_CURRENT_USER, "Software\\" + word_, state);
         ListKey(HKEY_LOCAL_MACHINE, kUninstallListKey + Title(), state);
@@ -313,6 +323,120 @@ TEST_F(Rollback, TheFoldersMadeBeforeOneThatCannotBeMadeGoAgain) {
                                "Usuwanie folderu " + chosen_ + "\\" + word_ + "\\ .... OK", kNothingInstalled}));
     EXPECT_EQ(State(), before);
     EXPECT_TRUE(IsFolder(chosen_));
+}
+
+// The built installer, run silently as a process of its own.
+class SilentRollback : public Rollback {
+protected:
+    // Links on, a file big enough to be unpacked into a scratch folder
+    // first, and install commands that each stand still for a second.
+    TInstallerPackage Package(int commands) const {
+        TInstallerPackage package = Version(1);
+        std::string noise(100 * 1024, '\0');
+        uint32_t seed = 12345;
+        for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        package.Files.push_back(PackageFile("duzy.bin", 0, noise));
+        for (int i = 0; i < commands; ++i) package.Commands += "CREATE | " + Outside() + "\r\n";
+        return package;
+    }
+    std::string Installer(const TInstallerPackage& package) {
+        const std::string path = scratch_ / ("inst" + std::to_string(++installers_) + ".exe");
+        MakeProgramCopy(path, InstallerPackageBytes(package));
+        return path;
+    }
+    std::string CommandLine(const std::string& installer) const { return Quoted(installer) + " /S /D=" + chosen_; }
+    std::string Journal(const std::string& folder) const { return folder + "~devudo-rollback\\journal"; }
+    // Until the journal holds a line of this step; false when the run ended first.
+    static bool WaitForJournalLine(const std::string& journal, HANDLE process, char step) {
+        return WaitUntil(
+            [&] {
+                const std::string text = IsFile(journal) ? ReadTextFile(journal) : std::string();
+                return text.rfind(std::string(1, step) + "\t", 0) == 0 ||
+                       text.find("\n" + std::string(1, step) + "\t") != std::string::npos ||
+                       WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+            },
+            30000) &&
+               WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    }
+    PROCESS_INFORMATION Start(const std::string& commandLine) {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info = {};
+        WideString line = Widen(commandLine);
+        EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &startup, &info));
+        return info;
+    }
+    int installers_ = 0;
+};
+
+// A run killed half-way cannot undo anything: the next run into the folder
+// undoes what the journal it left names (its scratch folder of unpacked files
+// included), then installs, and the result is a clean installation's.
+TEST_F(SilentRollback, TheRunAfterAKilledOneUndoesItFirst) {
+    const std::string installer = Installer(Package(2));
+    DWORD code = 0;
+    const std::string clean = RunCaptured(CommandLine(installer), code);
+    ASSERT_EQ(code, 0u) << clean;
+    const Strings cleanState = State();
+    StartFrom(false);
+    ASSERT_NE(cleanState, State());
+
+    PROCESS_INFORMATION killed = Start(CommandLine(installer));
+    UniqueHandle process(killed.hProcess), thread(killed.hThread);
+    // Files, registry and links are done once the first command runs.
+    ASSERT_TRUE(WaitForJournalLine(Journal(folder_), process.Get(), 'C'));
+    TerminateProcess(process.Get(), 9);
+    WaitForSingleObject(process.Get(), 10000);
+    ASSERT_TRUE(IsFile(Journal(folder_)));
+    ASSERT_FALSE(EntriesOf(chosen_ + "\\", "~devudo-*.tmp").empty());  // the unpacked files
+    ASSERT_TRUE(IsFile(desktopLink_));
+
+    const std::string output = RunCaptured(CommandLine(installer), code);
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_NE(output.find("Wycofywanie zmian przerwanej instalacji:"), std::string::npos) << output;
+    EXPECT_EQ(State(), cleanState);
+}
+
+// A second run into a folder where a run is going waits a little, then
+// stops with a message and leaves the first run's work alone.
+TEST_F(SilentRollback, ASecondRunIntoTheSameFolderStopsAndTheFirstGoesOn) {
+    const std::string installer = Installer(Package(6));
+    PROCESS_INFORMATION first = Start(CommandLine(installer));
+    UniqueHandle process(first.hProcess), thread(first.hThread);
+    ASSERT_TRUE(WaitForJournalLine(Journal(folder_), process.Get(), 'F'));
+
+    DWORD code = 0;
+    const std::string second = RunCaptured(CommandLine(installer), code);
+    EXPECT_EQ(code, 1u) << second;
+    EXPECT_NE(second.find("trwa w nim inna instalacja"), std::string::npos) << second;
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
+    DWORD firstCode = 255;
+    GetExitCodeProcess(process.Get(), &firstCode);
+    EXPECT_EQ(firstCode, 0u);
+
+    const Strings record = SplitRecordText(ReadUninstallerFile(folder_ + "deinst.exe").Record);
+    EXPECT_EQ(SectionEntries(record, kSectionProgramFiles).size(), 4u);
+    EXPECT_EQ(SectionEntries(record, kSectionProgramFolders),
+              (Strings{chosen_ + "\\" + word_ + "\\", folder_, folder_ + "doc\\"}));
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, "Software\\" + word_ + "\\App", "Wersja"), "1");
+    EXPECT_FALSE(IsFolder(folder_ + "~devudo-rollback"));
+}
+
+// Silent: a failure ends with exit code 1, the rollback's lines on the output.
+TEST_F(SilentRollback, AFailedSilentRunUndoesItsStepsOnTheOutput) {
+    TInstallerPackage package = Package(0);
+    package.RegistryText += "HKEY_CURRENT_USER\\Software\\" + word_ + "\\" + std::string(300, 'x') + "=nazwa=1\r\n";
+    const Strings before = State();
+    DWORD code = 0;
+    const std::string output = RunCaptured(CommandLine(Installer(package)), code);
+    EXPECT_EQ(code, 1u);
+    for (const std::string line :
+         {std::string("Wycofywanie zmian instalacji:"), "Usuwanie pliku " + folder_ + "duzy.bin .... OK",
+          "Usuwanie klucza rejestru HKEY_CURRENT_USER\\Software\\" + word_ + " .... OK",
+          std::string(kNothingInstalled)})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    EXPECT_EQ(State(), before);
 }
 
 }  // namespace
