@@ -190,7 +190,13 @@ private:
     // names, and says that nothing was installed.
     void RollBack(TInstallationEnd end);
     // Moves a file about to be replaced aside; tells whether the path is free now.
-    TTarget SetAside(const std::string& path);
+    TTarget SetAside(const std::string& path, std::string* backup = nullptr);
+    // Whether an earlier installation of the product here wrote the file.
+    bool IsProductFile(const std::string& path) const;
+    void RecordKeptOriginals();
+    // The originals of files that were not the product's go where the
+    // uninstaller finds them, before the journal's folder goes.
+    void KeepOriginals();
     TInstallationEnd Unpack();
     bool InstallFiles(TInstallerPackageReader& reader);
     void CreateTreeFolders(const std::string& fileName);
@@ -221,6 +227,8 @@ private:
     TRegistryOwnership& ownership_;
     std::unique_ptr<TRunJournal> journal_;
     std::vector<std::string> chainFolders_;  // made before the journal was open
+    // Files that stood here before the product, and where each was moved aside.
+    std::vector<std::pair<std::string, std::string>> foreignFiles_;
     int64_t barShown_ = 0;                   // where the bar stands
 
     TSpecialFolders specialFolders_;
@@ -287,9 +295,10 @@ TInstallationEnd TInstallation::Run() {
         ui_.ShowFailure(error);
         end = TInstallationEnd::Failed;
     }
-    if (end == TInstallationEnd::Completed)
+    if (end == TInstallationEnd::Completed) {
+        KeepOriginals();
         journal_->Discard();
-    else
+    } else
         RollBack(end);
     ui_.SetBusy(false);
     return end;
@@ -349,8 +358,38 @@ void TInstallation::UndoLeftOver(std::vector<std::string>& madeFolders) {
     ui_.LogStep("Tworzenie folderów .... ", true);
 }
 
-TTarget TInstallation::SetAside(const std::string& path) {
-    return journal_->SetAside(path) ? TTarget::Missing : TTarget::Unknown;
+TTarget TInstallation::SetAside(const std::string& path, std::string* backup) {
+    return journal_->SetAside(path, backup) ? TTarget::Missing : TTarget::Unknown;
+}
+
+bool TInstallation::IsProductFile(const std::string& path) const {
+    for (const std::string& file : SectionEntries(earlierRecord_, kSectionProgramFiles))
+        if (AnsiSameText(file, path)) return true;
+    return false;
+}
+
+std::string KeptOriginalPath(const std::string& installationFolder, const std::string& path) {
+    return installationFolder + kKeptOriginalsFolderName + "\\" + path.substr(installationFolder.size());
+}
+
+void TInstallation::RecordKeptOriginals() {
+    if (foreignFiles_.empty()) return;
+    record_.Add(kSectionKeptOriginals);
+    for (const auto& file : foreignFiles_)
+        record_.Add(KeptOriginalEntry(file.first, KeptOriginalPath(installationFolder_, file.first)));
+}
+
+void TInstallation::KeepOriginals() {
+    for (const auto& file : foreignFiles_) {
+        const std::string kept = KeptOriginalPath(installationFolder_, file.first);
+        const std::string root = installationFolder_ + kKeptOriginalsFolderName + "\\";
+        if (CreateDirectoryW(Widen(root).c_str(), nullptr))
+            SetFileAttributesW(Widen(root).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        // The folders of a file in a folder of the tree.
+        for (size_t end = kept.find('\\', root.size()); end != std::string::npos; end = kept.find('\\', end + 1))
+            CreateDirectoryW(Widen(kept.substr(0, end)).c_str(), nullptr);
+        MoveFileExW(Widen(file.second).c_str(), Widen(kept).c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
 }
 
 void TInstallation::ShowProgress(int64_t done) {
@@ -401,7 +440,11 @@ TInstallationEnd TInstallation::Unpack() {
     shortcutName_ = reader.TakeText();
     ReportProgress(reader);
 
+    // What an earlier installation of the product here wrote is its own; any
+    // other file in the way is kept.
+    earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
     if (!InstallFiles(reader)) return TInstallationEnd::Cancelled;
+    RecordKeptOriginals();
 
     WriteRegistryEntries(reader);
     StepProgress(reader, stepUnits_);
@@ -454,10 +497,12 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         TTarget target = TargetOf(path);
+        std::string backup;
         if (target == TTarget::Missing)
             journal_->Add({TJournalStep::NewFile, path});
         else
-            target = SetAside(path);
+            target = SetAside(path, &backup);
+        if (!backup.empty() && !IsProductFile(path)) foreignFiles_.emplace_back(path, backup);
         if (!TakeUnpackedFile(index, path)) {
             WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path); }, target);
         } else {
@@ -510,7 +555,6 @@ void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
     record_.Add(kSectionRegistry);
     const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
     // What the uninstaller being replaced would have removed counts as the product's.
-    earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
     ownership_.AddRecordedEntries(SectionEntries(earlierRecord_, kSectionRegistry));
     TRegistryListAccess access(ownership_);
     access.Journal = journal_.get();

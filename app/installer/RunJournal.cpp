@@ -74,16 +74,18 @@ std::string TRunJournal::NextBackupPath() {
     return folder_ + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++backups_) + ".bak";
 }
 
-bool TRunJournal::SetAside(const std::string& path) {
+bool TRunJournal::SetAside(const std::string& path, std::string* backup) {
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         Add({TJournalStep::NewFile, path});
         return true;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-    const std::string backup = NextBackupPath();
-    Add({TJournalStep::Replaced, path, backup});
-    return MoveFileW(Widen(path).c_str(), Widen(backup).c_str()) != 0;
+    const std::string aside = NextBackupPath();
+    Add({TJournalStep::Replaced, path, aside});
+    if (!MoveFileW(Widen(path).c_str(), Widen(aside).c_str())) return false;
+    if (backup != nullptr) *backup = aside;
+    return true;
 }
 
 void TRunJournal::Discard() {

@@ -41,7 +41,8 @@ public:
     // so that a rollback can put it back; a missing one is journalled as a
     // new file. False when the file stays where it is (a folder stands
     // there, or the system refuses the move): the write then goes over it.
-    bool SetAside(const std::string& path);
+    // backup, when given, gets where the original went ("" when none did).
+    bool SetAside(const std::string& path, std::string* backup = nullptr);
     // A path in the journal folder for a file the run prepares there.
     std::string ScratchPath(const std::string& name) const { return folder_ + name; }
 

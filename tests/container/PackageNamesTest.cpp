@@ -102,6 +102,7 @@ TEST(PackageNames, APackageFileMayLieInFoldersBelowTheInstallationFolder) {
         {"d\\" + std::string(kMaxNamePartLength + 1, 'x'), "255"},
         // The run's rollback folder, in any case, as a file or a folder.
         {"~devudo-rollback", "zastrzeżona"}, {"~DEVUDO-Rollback\\journal", "zastrzeżona"},
+        {"~devudo-originals\\a.txt", "zastrzeżona"},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.path);

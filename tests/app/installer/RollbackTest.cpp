@@ -439,5 +439,38 @@ TEST_F(SilentRollback, AFailedSilentRunUndoesItsStepsOnTheOutput) {
     EXPECT_EQ(State(), before);
 }
 
+// A file that stood in the folder before the product's first installation is
+// not the product's: its original is kept while the product's file stands
+// there, also through a reinstall, and the uninstaller puts it back.
+TEST_F(SilentRollback, AFileThatWasThereBeforeTheProductComesBackWithItsUninstall) {
+    MakeFolders(folder_ + "doc");
+    WriteTextFile(folder_ + "b.txt", "the user's own");
+    WriteTextFile(folder_ + "doc\\c.txt", "the user's doc");
+    WriteTextFile(folder_ + "mine.txt", "not in the package");
+    TInstallerPackage second = Version(2);
+    second.Commands.clear();
+    for (const TInstallerPackage& package : {Version(1), second}) {
+        DWORD code = 0;
+        const std::string output = RunCaptured(CommandLine(Installer(package)), code);
+        ASSERT_EQ(code, 0u) << output;
+    }
+    EXPECT_EQ(ReadTextFile(folder_ + "b.txt"), "B2");
+    const Strings record = SplitRecordText(ReadUninstallerFile(folder_ + "deinst.exe").Record);
+    const std::string keptRoot = folder_ + "~devudo-originals\\";
+    EXPECT_EQ(SectionEntries(record, kSectionKeptOriginals),
+              (Strings{folder_ + "b.txt|" + keptRoot + "b.txt", folder_ + "doc\\c.txt|" + keptRoot + "doc\\c.txt"}));
+    EXPECT_EQ(ReadTextFile(keptRoot + "b.txt"), "the user's own");
+    EXPECT_NE(Attributes(keptRoot) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+    DWORD code = 0;
+    const std::string output = RunCaptured(Quoted(folder_ + "deinst.exe") + " /S", code);
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_TRUE(WaitUntil([&] { return !IsFile(folder_ + "deinst.exe"); }, 10000));
+    EXPECT_EQ(ReadTextFile(folder_ + "b.txt"), "the user's own");
+    EXPECT_EQ(ReadTextFile(folder_ + "doc\\c.txt"), "the user's doc");
+    EXPECT_EQ(EntriesOf(folder_), (Strings{"b.txt", "doc", "mine.txt"}));
+    EXPECT_EQ(EntriesOf(folder_ + "doc\\"), Strings{"c.txt"});
+}
+
 }  // namespace
 }  // namespace devudo::test
