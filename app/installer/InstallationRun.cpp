@@ -305,10 +305,10 @@ TInstallationEnd TInstallation::Run() {
 }
 
 void TInstallation::RollBack(TInstallationEnd end) {
-    // The folders made before the journal was open, then what it names.
-    std::vector<TJournalEntry> entries;
-    for (const std::string& folder : chainFolders_) entries.push_back({TJournalStep::Folder, folder});
-    if (journal_) entries.insert(entries.end(), journal_->Entries().begin(), journal_->Entries().end());
+    // The folders made before the journal was open, else what it names.
+    std::vector<TJournalEntry> chain;
+    for (const std::string& folder : chainFolders_) chain.push_back({TJournalStep::Folder, folder});
+    const std::vector<TJournalEntry>& entries = journal_ ? journal_->Entries() : chain;
     // A run stopped by its first folder with nothing made leaves the page as it was.
     if (entries.empty() && end == TInstallationEnd::MasterRootFolderFailed) return;
     if (!entries.empty()) ui_.LogStep(kRollbackHeading, true);
@@ -328,9 +328,10 @@ void TInstallation::OpenJournal(const std::vector<std::string>& madeFolders) {
     std::vector<std::string> folders = madeFolders;
     journal_ = std::make_unique<TRunJournal>(installationFolder_);
     if (!journal_->LeftOver().empty()) UndoLeftOver(folders);
-    // Outermost first, as the record lists them.
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    // Outermost first, as the record lists them: each holds the installation
+    // folder, so the shorter path holds the longer.
+    for (size_t i = 1; i < folders.size(); ++i)
+        for (size_t j = i; j > 0 && folders[j].size() < folders[j - 1].size(); --j) std::swap(folders[j], folders[j - 1]);
     for (const std::string& folder : folders) {
         journal_->Add({TJournalStep::Folder, folder});
         record_.Add(folder);

@@ -1,7 +1,5 @@
 #include "app/installer/RegistryJournal.h"
 
-#include <vector>
-
 #include "app/core/installer/RegistryLine.h"
 #include "app/run/RegistryRootKey.h"
 #include "shell/Registry.h"
@@ -27,10 +25,11 @@ bool ReadRawValue(HKEY root, const std::string& subKey, const std::string& name,
     const WideString wideName = Widen(name);
     DWORD size = 0;
     if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-    std::vector<BYTE> bytes(size + 1);
-    if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
+    data.resize(size);
+    if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size) !=
+        ERROR_SUCCESS)
         return false;
-    data.assign(reinterpret_cast<const char*>(bytes.data()), size);
+    data.resize(size);
     return true;
 }
 

@@ -17,26 +17,28 @@ namespace {
 
 bool IsGone(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
+struct TStepName {
+    TJournalStep step;
+    const char* text;
+};
+const TStepName kStepNames[] = {
+    {TJournalStep::Folder, "Usuwanie folderu "},
+    {TJournalStep::NewFile, "Usuwanie pliku "},
+    {TJournalStep::Replaced, "Przywracanie pliku "},
+    {TJournalStep::Key, "Usuwanie klucza rejestru "},
+    {TJournalStep::NewValue, "Usuwanie wartości rejestru "},
+    {TJournalStep::OldValue, "Przywracanie wartości rejestru "},
+    {TJournalStep::Scratch, "Usuwanie rozpakowanych plików "},
+};
+
+// The step's line: what is done, to what (a value named after its key).
 std::string StepText(const TJournalEntry& entry) {
-    switch (entry.Step) {
-        case TJournalStep::Folder:
-            return "Usuwanie folderu " + entry.Path;
-        case TJournalStep::NewFile:
-            return "Usuwanie pliku " + entry.Path;
-        case TJournalStep::Replaced:
-            return "Przywracanie pliku " + entry.Path;
-        case TJournalStep::Key:
-            return "Usuwanie klucza rejestru " + entry.Path;
-        case TJournalStep::NewValue:
-            return "Usuwanie wartości rejestru " + entry.Path + "\\" + entry.Other;
-        case TJournalStep::OldValue:
-            return "Przywracanie wartości rejestru " + entry.Path + "\\" + entry.Other;
-        case TJournalStep::Scratch:
-            return "Usuwanie rozpakowanych plików " + entry.Path;
-        case TJournalStep::Command:
-            break;
-    }
-    return std::string();
+    std::string text;
+    for (const TStepName& name : kStepNames)
+        if (name.step == entry.Step) text = name.text;
+    text += entry.Path;
+    if (entry.Step == TJournalStep::NewValue || entry.Step == TJournalStep::OldValue) text += "\\" + entry.Other;
+    return text;
 }
 
 }  // namespace

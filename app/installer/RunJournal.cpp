@@ -103,7 +103,6 @@ void TRunJournal::Discard() {
         } while (FindNextFileW(search.Get(), &found));
     }
     RemoveDirectoryW(Widen(folder_).c_str());
-    entries_.clear();
 }
 
 }  // namespace devudo

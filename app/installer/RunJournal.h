@@ -47,7 +47,7 @@ public:
     std::string ScratchPath(const std::string& name) const { return folder_ + name; }
 
     // Closes the journal and removes its folder with all it holds: the run
-    // has ended, by success or by a rollback.
+    // has ended, by success or by a rollback. Entries() stays as it was.
     void Discard();
 
 private:

@@ -82,6 +82,12 @@ bool ParseLine(const std::string& line, TJournalEntry& entry) {
 
 }  // namespace
 
+TJournalEntry::TJournalEntry(TJournalStep step, const std::string& path) : Step(step), Path(path) {}
+
+TJournalEntry::TJournalEntry(TJournalStep step, const std::string& path, const std::string& other, uint32_t type,
+                             const std::string& data)
+    : Step(step), Path(path), Other(other), Type(type), Data(data) {}
+
 std::string JournalLine(const TJournalEntry& entry) {
     std::string line(1, static_cast<char>(entry.Step));
     for (const std::string* field : {&entry.Path, &entry.Other}) line += kSeparator + Escaped(*field);

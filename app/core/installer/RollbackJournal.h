@@ -6,7 +6,6 @@
 // process (the last one, without its line break) is dropped when read.
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace devudo {
@@ -24,9 +23,9 @@ enum class TJournalStep : char {
 
 struct TJournalEntry {
     TJournalEntry() = default;
-    TJournalEntry(TJournalStep step, std::string path, std::string other = std::string(), uint32_t type = 0,
-                  std::string data = std::string())
-        : Step(step), Path(std::move(path)), Other(std::move(other)), Type(type), Data(std::move(data)) {}
+    TJournalEntry(TJournalStep step, const std::string& path);
+    TJournalEntry(TJournalStep step, const std::string& path, const std::string& other, uint32_t type = 0,
+                  const std::string& data = std::string());
 
     TJournalStep Step = TJournalStep::Folder;
     std::string Path;
