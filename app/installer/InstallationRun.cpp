@@ -730,7 +730,7 @@ void TInstallation::Register() {
     registry.WriteString(registration::kInstallDate, LocalDateText());
     registry.CloseKey();
     ui_.LogStep(kStepSucceededText, false);
-    ui_.LogStep("____________________________________to wszystko.", true);
+    ui_.LogStep(kRunClosingLine, true);
 }
 
 }  // namespace

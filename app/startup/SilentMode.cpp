@@ -15,6 +15,7 @@
 #include "app/core/ExitCodes.h"
 #include "app/core/run/RunLog.h"
 #include "app/core/run/RunOutcome.h"
+#include "app/core/run/StepResultText.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
@@ -185,6 +186,7 @@ void SilentUninstall(const TPackageHead& head, TConsole& console, TRunOutcome& o
     TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record), outcome);
     ExecuteUninstall(head.Uninstaller.Title, ui);
     ui.PrintSteps(console);
+    console.Line(kRunClosingLine);
     outcome.End(TRunEnd::Completed);
 }
 
