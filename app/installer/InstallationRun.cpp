@@ -499,9 +499,11 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         TTarget target = TargetOf(path);
         std::string backup;
+        // A file another program holds so that it cannot be written stays
+        // where it is: the write says why it cannot replace it.
         if (target == TTarget::Missing)
             journal_->Add({TJournalStep::NewFile, path});
-        else
+        else if (WriteOpens(path))
             target = SetAside(path, &backup);
         if (!backup.empty() && !IsProductFile(path)) foreignFiles_.emplace_back(path, backup);
         if (!TakeUnpackedFile(index, path)) {
@@ -659,10 +661,20 @@ void TInstallation::RecordUninstallCommands(TInstallerPackageReader& reader) {
 void TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
     const std::string path = installationFolder_ + kUninstallerFileName;
+    // One held so that it cannot be written stays as it is: the write fails naming it.
+    if (!WriteOpens(path)) {
+        WholeOrNothing(path, [&] { WriteUninstallerFile(path); });
+        return;
+    }
     // The earlier uninstaller keeps working until the new one is whole: it is
     // made in the journal's folder and swapped in by renames.
     const std::string fresh = journal_->ScratchPath(kUninstallerFileName);
-    WholeOrNothing(fresh, [&] { WriteUninstallerFile(fresh); });
+    try {
+        WholeOrNothing(fresh, [&] { WriteUninstallerFile(fresh); });
+    } catch (const EInOutError& error) {
+        // The user knows the uninstaller by the name it is written for.
+        throw EInOutError(ReplaceAll(error.what(), fresh, path), error.ErrorCode(), path, error.Reason());
+    }
     SetAside(path);
     if (!MoveFileExW(Widen(fresh).c_str(), Widen(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD code = GetLastError();
