@@ -83,9 +83,9 @@ std::string FolderWithoutBackslash(const std::string& folder) {
     return folder;
 }
 
-// The uninstaller's registration key below HKEY_LOCAL_MACHINE.
-std::string RegistrationKeyPath(const std::string& title) {
-    const std::string key = UninstallKey(title);
+// The uninstaller's registration key below its root.
+std::string RegistrationKeyPath(const std::string& title, TInstallScope scope) {
+    const std::string key = UninstallKey(title, scope);
     return key.substr(key.find('\\') + 1);
 }
 
@@ -556,7 +556,13 @@ TTarget TInstallation::TargetOf(const std::string& path) {
 void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
     ui_.LogStep("Wpisy w rejestrze .... ", true);
     record_.Add(kSectionRegistry);
-    const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
+    std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
+    if (in_.Scope == TInstallScope::CurrentUser) {
+        // Refused before the installation began; never written, whoever started the run.
+        const std::string refused = CurrentUserRegistryRefusal(text, in_.Title);
+        if (!refused.empty()) throw Exception(refused);
+        text = UsersRegistryText(text, in_.Title);
+    }
     // What the uninstaller being replaced would have removed counts as the product's.
     ownership_.AddRecordedEntries(SectionEntries(earlierRecord_, kSectionRegistry));
     TRegistryListAccess access(ownership_);
@@ -570,15 +576,17 @@ void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
 }
 
 void TInstallation::RecordRegistration() {
+    // The registration's root tells the uninstaller whose installation it removes.
     if (!in_.Title.empty()) {
-        record_.Add(UninstallKey(in_.Title));
+        record_.Add(UninstallKey(in_.Title, in_.Scope));
         return;
     }
     // Without a title the registration key would be the system's list of
     // installed programs itself: only the values written there are the product's.
-    const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string()));
-    for (const std::string& name : RegistrationValueNames())
-        record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, name));
+    const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string(), in_.Scope));
+    const TRegistryRoot root =
+        in_.Scope == TInstallScope::CurrentUser ? TRegistryRoot::CurrentUser : TRegistryRoot::LocalMachine;
+    for (const std::string& name : RegistrationValueNames()) record_.Add(RegistryValueEntry(root, listKey, name));
 }
 
 void TInstallation::MakeDesktopShortcut() {
@@ -717,14 +725,15 @@ std::string TInstallation::DisplayIconPath() const {
 
 void TInstallation::Register() {
     ui_.LogStep("Rejestruję deinstalator .... ", true);
-    TRegistry registry(HKEY_LOCAL_MACHINE);
-    const std::string key = RegistrationKeyPath(in_.Title);
+    const HKEY root = in_.Scope == TInstallScope::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    TRegistry registry(root);
+    const std::string key = RegistrationKeyPath(in_.Title, in_.Scope);
     // An earlier installation's registration comes back as it was on a rollback.
     if (!registry.KeyExists(key)) {
-        journal_->Add({TJournalStep::Key, JournalKeyPath(HKEY_LOCAL_MACHINE, key)});
+        journal_->Add({TJournalStep::Key, JournalKeyPath(root, key)});
     } else {
         for (const std::string& name : RegistrationValueNames())
-            JournalValueWrite(*journal_, HKEY_LOCAL_MACHINE, key, name);
+            JournalValueWrite(*journal_, root, key, name);
     }
     registry.OpenKey(key, true);
     registry.WriteString(registration::kDisplayName, in_.Title);

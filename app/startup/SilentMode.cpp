@@ -40,8 +40,8 @@ constexpr int64_t kUnpackFromBytes = 64 * 1024;
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
 const std::string kSilentModeUsage =
-    std::string("Użycie: instalka /S [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n        ") +
-    kUninstallerFileName + " /S";
+    std::string("Użycie: instalka /S [/CURRENTUSER] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n") +
+    "        " + kUninstallerFileName + " /S";
 
 // The installation run's log, a line at a time on the console; its steps'
 // outcomes counted.
@@ -132,8 +132,10 @@ TRunEnd RunEndOf(TInstallationEnd end) {
 // A folder refused before the run starts leaves the outcome failed.
 void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                    const std::string& exePath, TConsole& console, TRunOutcome& outcome) {
-    const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
-    const std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
+    const TInstallScope scope = arguments.CurrentUser ? TInstallScope::CurrentUser : TInstallScope::AllUsers;
+    const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder(scope));
+    std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
+    if (other.empty()) other = ScopeRefusalText(scope, head.Installer.Title, payload);
     if (!other.empty()) {
         console.ErrorLine(other);
         return;
@@ -171,6 +173,7 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     inputs.Title = head.Installer.Title;
     // Both options as the package offers them.
     inputs.DesktopShortcut = inputs.StartMenuFolder = offersLinks;
+    inputs.Scope = scope;
     inputs.ProgramPath = exePath;
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();

@@ -74,6 +74,8 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         std::string word = tail.substr(i, end - i);
         if (AsciiUpperCase(word) == "/S")
             result.Silent = true;
+        else if (AsciiUpperCase(word) == "/CURRENTUSER")
+            result.CurrentUser = true;
         else
             others.push_back(word);
         i = SkipBlanks(tail, end);
@@ -82,6 +84,7 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         TSilentArguments windowed;
         windowed.HasLog = result.HasLog;
         windowed.LogPath = result.LogPath;
+        windowed.CurrentUser = result.CurrentUser;
         if (result.HasLog && result.LogPath.empty()) windowed.Error = "Brak pliku po /LOG=";
         return windowed;
     }
