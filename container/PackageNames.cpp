@@ -68,7 +68,13 @@ std::string NameFault(const std::string& name) {
 
 bool IsBareFileName(const std::string& name) { return NameFault(name).empty(); }
 
+const char* const kRollbackFolderName = "~devudo-rollback";
+const char* const kKeptOriginalsFolderName = "~devudo-originals";
+
 std::string PackagePathFault(const std::string& path) {
+    const std::string first = path.substr(0, path.find('\\'));
+    for (const char* reserved : {kRollbackFolderName, kKeptOriginalsFolderName})
+        if (AnsiSameText(first, reserved)) return "nazwa „" + first + "” jest zastrzeżona dla instalatora";
     size_t from = 0;
     while (true) {
         const size_t slash = path.find('\\', from);

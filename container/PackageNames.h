@@ -26,11 +26,20 @@ bool IsBareFileName(const std::string& name);
 // The longest name Windows takes for one file or folder.
 constexpr size_t kMaxNamePartLength = 255;
 
+// The folder an installation run keeps in the installation folder for its
+// rollback (its journal and the originals it moved aside): no package file
+// may lie in it or stand in its place.
+extern const char* const kRollbackFolderName;
+// Where the originals of files that stood in the installation folder before
+// the product are kept while the product's files stand in their place.
+extern const char* const kKeptOriginalsFolderName;
+
 // Why the text cannot name a file below the installation folder, "" when it
 // can: a file name, or folder names and a file name separated by single
 // backslashes, each a name by NameFault's rule of at most kMaxNamePartLength
 // characters. So no drive, no leading or trailing backslash, no slash and no
 // "." or ".." step: the file stays inside the folder it is written into.
+// Nor does its first part name the rollback folder or that of the kept originals.
 std::string PackagePathFault(const std::string& path);
 
 // The package's file paths as Windows sees them: two that differ only in

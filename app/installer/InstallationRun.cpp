@@ -4,11 +4,15 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/run/CommandExecution.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/RegistryEntryWriter.h"
+#include "app/installer/RegistryJournal.h"
+#include "app/installer/Rollback.h"
+#include "app/installer/RunJournal.h"
 #include "app/core/installer/CommandLineFields.h"
 #include "app/core/run/StepResultText.h"
 #include "container/PackageNames.h"
@@ -93,13 +97,15 @@ struct TFolderChain {
     std::string failed;                // the folder that could not be created
 };
 
-TFolderChain CreateFolderChain(const std::string& base, const std::string& masterRoot) {
+// A journal, when given, gets each folder before it is made.
+TFolderChain CreateFolderChain(const std::string& base, const std::string& masterRoot, TRunJournal* journal = nullptr) {
     TFolderChain chain;
     std::string path = base;
     const int levels = CountChar('\\', masterRoot);
     for (int i = 1; i <= levels; ++i) {
         path += GetToken(i, masterRoot, '\\') + "\\";
         if (FolderExists(path)) continue;
+        if (journal != nullptr) journal->Add({TJournalStep::Folder, path});
         if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) {
             chain.failed = path;
             return chain;
@@ -176,6 +182,21 @@ public:
 
 private:
     bool CreateProgramFolders();
+    // Opens the run's journal in the installation folder, first undoing what
+    // a killed run left in it; the folders made so far become its first entries.
+    void OpenJournal(const std::vector<std::string>& madeFolders);
+    void UndoLeftOver(std::vector<std::string>& madeFolders);
+    // Undoes what the journal (or, before it was opened, the folders made)
+    // names, and says that nothing was installed.
+    void RollBack(TInstallationEnd end);
+    // Moves a file about to be replaced aside; tells whether the path is free now.
+    TTarget SetAside(const std::string& path, std::string* backup = nullptr);
+    // Whether an earlier installation of the product here wrote the file.
+    bool IsProductFile(const std::string& path) const;
+    void RecordKeptOriginals();
+    // The originals of files that were not the product's go where the
+    // uninstaller finds them, before the journal's folder goes.
+    void KeepOriginals();
     TInstallationEnd Unpack();
     bool InstallFiles(TInstallerPackageReader& reader);
     void CreateTreeFolders(const std::string& fileName);
@@ -201,12 +222,18 @@ private:
     // Inside a large file: the bar moves, the window answers, and a cancel
     // stops the file at once.
     void FileProgress(int64_t packagePosition);
+    void ShowProgress(int64_t done);
     void StepProgress(const TInstallerPackageReader& reader, int64_t units);
 
     const TInstallationInputs& in_;
     IInstallationUi& ui_;
     TRegistryOwnership ownOwnership_;
     TRegistryOwnership& ownership_;
+    std::unique_ptr<TRunJournal> journal_;
+    std::vector<std::string> chainFolders_;  // made before the journal was open
+    // Files that stood here before the product, and where each was moved aside.
+    std::vector<std::pair<std::string, std::string>> foreignFiles_;
+    int64_t barShown_ = 0;                   // where the bar stands
 
     TSpecialFolders specialFolders_;
     std::string masterRoot_;
@@ -242,15 +269,26 @@ TInstallationEnd TInstallation::Run() {
         ui_.ShowFailure(error);
         return TInstallationEnd::Failed;
     }
+    TInstallationEnd end = TInstallationEnd::MasterRootFolderFailed;
+    bool ready = false;
     try {
-        if (!CreateProgramFolders()) return TInstallationEnd::MasterRootFolderFailed;
+        ready = CreateProgramFolders();
     } catch (const EAbort&) {
-        return TInstallationEnd::MasterRootFolderFailed;
+    } catch (const std::exception& error) {
+        // The journal cannot be had: another run holds the folder, or it cannot be written.
+        ui_.ShowFailure(error);
+        end = TInstallationEnd::Failed;
     }
-    if (!StepDone()) return TInstallationEnd::CancelledBeforePackage;
+    if (!ready) {
+        RollBack(end);
+        return end;
+    }
+    if (!StepDone()) {
+        RollBack(TInstallationEnd::CancelledBeforePackage);
+        return TInstallationEnd::CancelledBeforePackage;
+    }
 
     ui_.SetBusy(true);
-    TInstallationEnd end = TInstallationEnd::Failed;
     try {
         end = Unpack();
     } catch (const EAbort&) {
@@ -264,8 +302,107 @@ TInstallationEnd TInstallation::Run() {
         ui_.ShowFailure(error);
         end = TInstallationEnd::Failed;
     }
+    if (end == TInstallationEnd::Completed) {
+        KeepOriginals();
+        journal_->Discard();
+    } else
+        RollBack(end);
     ui_.SetBusy(false);
     return end;
+}
+
+void TInstallation::RollBack(TInstallationEnd end) {
+    // The folders made before the journal was open, else what it names.
+    std::vector<TJournalEntry> chain;
+    for (const std::string& folder : chainFolders_) chain.push_back({TJournalStep::Folder, folder});
+    const std::vector<TJournalEntry>& entries = journal_ ? journal_->Entries() : chain;
+    // A run stopped by its first folder with nothing made leaves the page as it was.
+    if (entries.empty() && end == TInstallationEnd::MasterRootFolderFailed) return;
+    if (!entries.empty()) ui_.LogStep(kRollbackHeading, true);
+    TRollback rollback(ui_, entries.size(), barShown_, progressTotal_);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        // The journal's own folder goes before the folder that holds it.
+        if (journal_ && entry->Step == TJournalStep::Folder &&
+            AnsiSameText(entry->Path, journal_->Folder().substr(0, entry->Path.size())))
+            journal_->Discard();
+        rollback.Undo(*entry);
+    }
+    if (journal_) journal_->Discard();
+    ui_.LogStep(kNothingInstalledText, true);
+}
+
+void TInstallation::OpenJournal(const std::vector<std::string>& madeFolders) {
+    std::vector<std::string> folders = madeFolders;
+    journal_ = std::make_unique<TRunJournal>(installationFolder_);
+    if (!journal_->LeftOver().empty()) UndoLeftOver(folders);
+    // Outermost first, as the record lists them: each holds the installation
+    // folder, so the shorter path holds the longer.
+    for (size_t i = 1; i < folders.size(); ++i)
+        for (size_t j = i; j > 0 && folders[j].size() < folders[j - 1].size(); --j) std::swap(folders[j], folders[j - 1]);
+    for (const std::string& folder : folders) {
+        journal_->Add({TJournalStep::Folder, folder});
+        record_.Add(folder);
+    }
+    chainFolders_.clear();
+    if (!in_.UnpackedFolder.empty()) journal_->Add({TJournalStep::Scratch, in_.UnpackedFolder});
+}
+
+// A killed run's changes go first. The folders it made that hold this run's
+// journal (the installation folder and those above it) stay, as this run's.
+void TInstallation::UndoLeftOver(std::vector<std::string>& madeFolders) {
+    ui_.LogStep(kLeftOverRollbackHeading, true);
+    std::vector<TJournalEntry> undone;
+    for (const TJournalEntry& entry : journal_->LeftOver()) {
+        const bool holdsJournal = entry.Step == TJournalStep::Folder &&
+                                  AnsiSameText(entry.Path, installationFolder_.substr(0, entry.Path.size()));
+        if (!holdsJournal)
+            undone.push_back(entry);
+        else if (std::find(madeFolders.begin(), madeFolders.end(), entry.Path) == madeFolders.end())
+            madeFolders.push_back(entry.Path);
+    }
+    TRollback rollback(ui_, undone.size(), 0, 0);
+    for (auto entry = undone.rbegin(); entry != undone.rend(); ++entry) rollback.Undo(*entry);
+    journal_->Restart();
+    ui_.LogStep("Tworzenie folderów .... ", true);
+}
+
+TTarget TInstallation::SetAside(const std::string& path, std::string* backup) {
+    return journal_->SetAside(path, backup) ? TTarget::Missing : TTarget::Unknown;
+}
+
+bool TInstallation::IsProductFile(const std::string& path) const {
+    for (const std::string& file : SectionEntries(earlierRecord_, kSectionProgramFiles))
+        if (AnsiSameText(file, path)) return true;
+    return false;
+}
+
+std::string KeptOriginalPath(const std::string& installationFolder, const std::string& path) {
+    return installationFolder + kKeptOriginalsFolderName + "\\" + path.substr(installationFolder.size());
+}
+
+void TInstallation::RecordKeptOriginals() {
+    if (foreignFiles_.empty()) return;
+    record_.Add(kSectionKeptOriginals);
+    for (const auto& file : foreignFiles_)
+        record_.Add(KeptOriginalEntry(file.first, KeptOriginalPath(installationFolder_, file.first)));
+}
+
+void TInstallation::KeepOriginals() {
+    for (const auto& file : foreignFiles_) {
+        const std::string kept = KeptOriginalPath(installationFolder_, file.first);
+        const std::string root = installationFolder_ + kKeptOriginalsFolderName + "\\";
+        if (CreateDirectoryW(Widen(root).c_str(), nullptr))
+            SetFileAttributesW(Widen(root).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        // The folders of a file in a folder of the tree.
+        for (size_t end = kept.find('\\', root.size()); end != std::string::npos; end = kept.find('\\', end + 1))
+            CreateDirectoryW(Widen(kept.substr(0, end)).c_str(), nullptr);
+        MoveFileExW(Widen(file.second).c_str(), Widen(kept).c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+}
+
+void TInstallation::ShowProgress(int64_t done) {
+    barShown_ = done;
+    ui_.Progress(done, progressTotal_);
 }
 
 bool TInstallation::StepDone() {
@@ -279,13 +416,13 @@ bool TInstallation::CreateProgramFolders() {
     record_.Add(kSectionProgramFolders);
     masterRoot_ = MasterRootWithBackslash(in_.MasterRoot);
     const TFolderChain chain = CreateFolderChain(IncludeTrailingBackslash(in_.ChosenFolder), masterRoot_);
-    for (const std::string& folder : chain.created) record_.Add(folder);
-    newFolders_ = chain.created;
+    newFolders_ = chainFolders_ = chain.created;
     if (!chain.failed.empty()) {
         ui_.FolderNotCreated(chain.failed);
         return false;
     }
     installationFolder_ = chain.deepest;
+    OpenJournal(chain.created);
     return true;
 }
 
@@ -293,7 +430,7 @@ void TInstallation::ReportProgress(const TInstallerPackageReader& reader) { Repo
 
 void TInstallation::ReportProgressAt(int64_t packagePosition) {
     const int64_t read = std::min<int64_t>(packagePosition - in_.PackageStart, in_.PackageLength);
-    ui_.Progress(std::min(read + stepsDone_, progressTotal_ - 1), progressTotal_);
+    ShowProgress(std::min(read + stepsDone_, progressTotal_ - 1));
 }
 
 void TInstallation::FileProgress(int64_t packagePosition) {
@@ -319,7 +456,11 @@ TInstallationEnd TInstallation::Unpack() {
     shortcutName_ = reader.TakeText();
     ReportProgress(reader);
 
+    // What an earlier installation of the product here wrote is its own; any
+    // other file in the way is kept.
+    earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
     if (!InstallFiles(reader)) return TInstallationEnd::Cancelled;
+    RecordKeptOriginals();
 
     WriteRegistryEntries(reader);
     StepProgress(reader, stepUnits_);
@@ -346,7 +487,7 @@ TInstallationEnd TInstallation::Unpack() {
     if (!StepDone()) return TInstallationEnd::Cancelled;
 
     Register();
-    ui_.Progress(progressTotal_, progressTotal_);
+    ShowProgress(progressTotal_);
     return TInstallationEnd::Completed;
 }
 
@@ -371,7 +512,15 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         CreateTreeFolders(head.Name);
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
-        const TTarget target = TargetOf(path);
+        TTarget target = TargetOf(path);
+        std::string backup;
+        // A file another program holds so that it cannot be written stays
+        // where it is: the write says why it cannot replace it.
+        if (target == TTarget::Missing)
+            journal_->Add({TJournalStep::NewFile, path});
+        else if (WriteOpens(path))
+            target = SetAside(path, &backup);
+        if (!backup.empty() && !IsProductFile(path)) foreignFiles_.emplace_back(path, backup);
         if (!TakeUnpackedFile(index, path)) {
             const TInflateProgress progress = [this](int64_t position) { FileProgress(position); };
             WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path, progress); }, target);
@@ -398,6 +547,7 @@ void TInstallation::CreateTreeFolders(const std::string& fileName) {
         if (treeFolder_.compare(0, folder.size(), folder) == 0) continue;
         treeFolder_ = folder;
         if (FolderExists(folder)) continue;
+        journal_->Add({TJournalStep::Folder, folder});
         if (!CreateDirectoryW(Widen(folder).c_str(), nullptr)) {
             const DWORD code = GetLastError();
             // Whatever stands there is left as it is.
@@ -430,9 +580,9 @@ void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
         text = UsersRegistryText(text, in_.Title);
     }
     // What the uninstaller being replaced would have removed counts as the product's.
-    earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
     ownership_.AddRecordedEntries(SectionEntries(earlierRecord_, kSectionRegistry));
     TRegistryListAccess access(ownership_);
+    access.Journal = journal_.get();
     for (const std::string& line : SplitRegistryList(text)) WriteRegistryEntry(line, access, record_);
     RecordRegistration();
     if (!access.CreatedParentKeys.empty()) {
@@ -458,9 +608,11 @@ void TInstallation::RecordRegistration() {
 void TInstallation::MakeDesktopShortcut() {
     ui_.LogStep("Tworzenie skrótu na pulpicie .... ", true);
     std::string name = shortcutName_.empty() ? ExtractFileName(firstFilePath_) : shortcutName_;
+    const std::string link = specialFolders_.Desktop + ChangeFileExt(name, ".lnk");
+    SetAside(link);
     // Whether the link could be written is not examined.
     CreateShortcut(CSIDL_DESKTOP, firstFilePath_, name);
-    record_.Add(specialFolders_.Desktop + ChangeFileExt(name, ".lnk"));
+    record_.Add(link);
 }
 
 bool TInstallation::MakeStartMenuEntries() {
@@ -473,7 +625,7 @@ bool TInstallation::MakeStartMenuEntries() {
     if (programs.empty())
         chain.failed = masterRoot_;
     else
-        chain = CreateFolderChain(programs, masterRoot_);
+        chain = CreateFolderChain(programs, masterRoot_, journal_.get());
     if (!chain.failed.empty() || chain.deepest.empty()) {
         startMenuFailed_ = true;
         ui_.FolderNotCreated(chain.failed);
@@ -483,8 +635,10 @@ bool TInstallation::MakeStartMenuEntries() {
     record_.Add(deepest);
     record_.Add(kSectionStartFiles);
     for (const std::string& file : startMenuFiles_) {
+        const std::string link = deepest + ChangeFileExt(ExtractFileName(file), ".lnk");
+        SetAside(link);
         CreateFolderShortcut(deepest, file);
-        record_.Add(deepest + ChangeFileExt(ExtractFileName(file), ".lnk"));
+        record_.Add(link);
     }
     // The folders above the deepest that this run created go again when the
     // uninstall leaves them empty; those that were there before stay.
@@ -507,6 +661,7 @@ bool TInstallation::RunInstallCommands(TInstallerPackageReader& reader) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         ui_.LogStep("Uruchamiam " + line + " .... ", true);
+        journal_->Add({TJournalStep::Command, line});
         const bool succeeded = ExecuteCommandLine(line);
         ui_.LogStep(StepResultText(succeeded), false);
         ui_.StepFinished(succeeded ? TStepOutcome::Ok : TStepOutcome::Failed);
@@ -529,7 +684,26 @@ void TInstallation::RecordUninstallCommands(TInstallerPackageReader& reader) {
 void TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
     const std::string path = installationFolder_ + kUninstallerFileName;
-    WholeOrNothing(path, [&] { WriteUninstallerFile(path); });
+    // One held so that it cannot be written stays as it is: the write fails naming it.
+    if (!WriteOpens(path)) {
+        WholeOrNothing(path, [&] { WriteUninstallerFile(path); });
+        return;
+    }
+    // The earlier uninstaller keeps working until the new one is whole: it is
+    // made in the journal's folder and swapped in by renames.
+    const std::string fresh = journal_->ScratchPath(kUninstallerFileName);
+    try {
+        WholeOrNothing(fresh, [&] { WriteUninstallerFile(fresh); });
+    } catch (const EInOutError& error) {
+        // The user knows the uninstaller by the name it is written for.
+        throw EInOutError(ReplaceAll(error.what(), fresh, path), error.ErrorCode(), path, error.Reason());
+    }
+    SetAside(path);
+    if (!MoveFileExW(Widen(fresh).c_str(), Widen(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD code = GetLastError();
+        const std::string reason = SystemErrorReason(static_cast<int>(code));
+        throw EInOutError("Nie można utworzyć pliku \"" + path + "\": " + reason, static_cast<int>(code), path, reason);
+    }
 }
 
 void TInstallation::WriteUninstallerFile(const std::string& path) {
@@ -566,8 +740,17 @@ std::string TInstallation::DisplayIconPath() const {
 
 void TInstallation::Register() {
     ui_.LogStep("Rejestruję deinstalator .... ", true);
-    TRegistry registry(in_.Scope == TInstallScope::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
-    registry.OpenKey(RegistrationKeyPath(in_.Title, in_.Scope), true);
+    const HKEY root = in_.Scope == TInstallScope::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    TRegistry registry(root);
+    const std::string key = RegistrationKeyPath(in_.Title, in_.Scope);
+    // An earlier installation's registration comes back as it was on a rollback.
+    if (!registry.KeyExists(key)) {
+        journal_->Add({TJournalStep::Key, JournalKeyPath(root, key)});
+    } else {
+        for (const std::string& name : RegistrationValueNames())
+            JournalValueWrite(*journal_, root, key, name);
+    }
+    registry.OpenKey(key, true);
     registry.WriteString(registration::kDisplayName, in_.Title);
     registry.WriteString(registration::kDisplayIcon, DisplayIconPath());
     // Quoted: a path with blanks left bare could start C:\Program.exe instead.

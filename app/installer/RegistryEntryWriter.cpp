@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/installer/RegistryJournal.h"
 #include "app/run/RegistryRootKey.h"
 #include "common/AnsiCase.h"
 
@@ -36,6 +37,12 @@ void WriteRegistryEntry(const std::string& line, TRegistryListAccess& access, TU
     const std::vector<std::string> missing = MissingLevels(registry, entry.SubKey);
     const bool keyExisted = missing.empty();
     const bool valueExisted = keyExisted && registry.OpenKey(entry.SubKey, false) && registry.ValueExists(entry.ValueName);
+
+    if (access.Journal != nullptr) {
+        for (const std::string& level : missing)
+            access.Journal->Add({TJournalStep::Key, JournalKeyPath(registry.RootKey(), level)});
+        if (keyExisted) JournalValueWrite(*access.Journal, registry.RootKey(), entry.SubKey, entry.ValueName);
+    }
 
     // A key that cannot be opened or created is not reported here: the write
     // below then fails and names the value.

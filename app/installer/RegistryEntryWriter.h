@@ -8,6 +8,7 @@
 #include "app/core/installer/RegistryLine.h"
 #include "app/core/uninstaller/RegistryOwnership.h"
 #include "app/core/uninstaller/UninstallRecord.h"
+#include "app/installer/RunJournal.h"
 #include "shell/Registry.h"
 
 namespace devudo {
@@ -24,6 +25,9 @@ struct TRegistryListAccess {
     // each once ("HKEY_CURRENT_USER\Software\Tarvelo" for a new key
     // "...\Tarvelo\Vostrel"): the record lists them for removal once empty.
     std::vector<std::string> CreatedParentKeys;
+    // Where the keys a line makes and the values it replaces are journalled
+    // before the write, so that a rollback can undo it; null: nowhere.
+    TRunJournal* Journal = nullptr;
 };
 
 // Writes the value of one line (after the placeholders were replaced): REG_DWORD

@@ -143,4 +143,15 @@ void RemoveAbandonedUnpackFolders(const std::string& parent) {
     } while (FindNextFileW(search.Get(), &found));
 }
 
+bool RemoveEndedRunsUnpackFolder(const std::string& folder) {
+    std::string name = folder;
+    if (!name.empty() && name.back() == '\\') name.pop_back();
+    name = ExtractFileName(name);
+    unsigned long processId = 0;
+    if (!NumberBetween(name, kNamePrefix, kNameSuffix, processId)) return false;
+    if (processId != GetCurrentProcessId() && ProcessIsRunning(processId)) return false;
+    RemoveAbandonedFolder(folder);
+    return !FolderExists(folder);
+}
+
 }  // namespace devudo

@@ -42,4 +42,8 @@ std::string UnpackFolderName(unsigned long processId);
 // anything the runs did not make stay.
 void RemoveAbandonedUnpackFolders(const std::string& parent);
 
+// Removes one scratch folder (with its backslash) as above, when the run that
+// made it is this one or has ended; true when it is gone.
+bool RemoveEndedRunsUnpackFolder(const std::string& folder);
+
 }  // namespace devudo

@@ -17,6 +17,7 @@
 #include "common/Errors.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "container/PackageNames.h"
 #include "shell/FileOperations.h"
 #include "shell/WideText.h"
 #include "shell/WinHandles.h"
@@ -33,6 +34,7 @@ constexpr TStepTexts kFileStep{" - usuwam plik ... ", " plik nie istnieje"};
 constexpr TStepTexts kLinkStep{" - usuwam skrót ... ", " skrót nie istnieje"};
 constexpr TStepTexts kFolderStep{" - usuwam folder ... ", " folder nie istnieje"};
 constexpr TStepTexts kRegistryStep{" - usuwam wpis ... ", " wpis nie istnieje"};
+constexpr TStepTexts kOriginalStep{" - przywracam oryginał ... ", " oryginał nie istnieje"};
 
 const char* const kNotFullPath = "pominięty: to nie jest pełna ścieżka";
 // A registry entry that does not name its root could mean a key of any root.
@@ -136,6 +138,7 @@ public:
     void Run() {
         RunCommands();
         RemoveFiles(kSectionProgramFiles, kFileStep, true);
+        RestoreKeptOriginals();
         RemoveFiles(kSectionDesktopLink, kLinkStep, true);
         RemoveFiles(kSectionStartFiles, kLinkStep, false);
         RemoveStartMenuFolder();
@@ -233,6 +236,29 @@ private:
         for (int j : SectionEntryIndexes(lines, header)) {
             RemoveFile(j, lines[static_cast<size_t>(j)], texts);
             ui_.ShowLine(j + 1);
+        }
+    }
+
+    // A file that stood in the folder before the product comes back where
+    // the product's file was, once that is gone; the folders that kept it
+    // go when they are empty.
+    void RestoreKeptOriginals() {
+        const std::vector<std::string> lines = Lines();
+        for (int j : SectionEntryIndexes(lines, kSectionKeptOriginals)) {
+            std::string path, kept;
+            if (!SplitKeptOriginalEntry(lines[static_cast<size_t>(j)], path, kept)) continue;
+            const std::string marked = Mark(j, path, kOriginalStep.step);
+            if (RefuseRelative(j, marked, path) || RefuseRelative(j, marked, kept)) continue;
+            if (!FileExists(kept)) {
+                FinishMissing(j, marked + kOriginalStep.missing);
+            } else {
+                FinishRemoval(j, marked, !FileExists(path) && MoveFileW(Widen(kept).c_str(), Widen(path).c_str()));
+                for (std::string folder = ExtractFilePath(kept);
+                     folder.find(kKeptOriginalsFolderName) != std::string::npos && RemoveDirectoryW(Widen(folder).c_str());
+                     folder = ParentFolder(folder)) {
+                }
+            }
+            ui_.ShowLine(j);
         }
     }
 

@@ -83,7 +83,8 @@ TEST(PackageNames, APackageFileMayLieInFoldersBelowTheInstallationFolder) {
     const std::string longest(kMaxNamePartLength, 'x');
     for (const std::string& good : {std::string("app.exe"), std::string("plugins\\a.dll"),
                                    std::string("doc\\pl\\Żółw.txt"), longest + "\\" + longest,
-                                   std::string("a..b\\.c")}) {
+                                   std::string("a..b\\.c"), std::string("sub\\~devudo-rollback"),
+                                   std::string("~devudo-rollback.txt")}) {
         SCOPED_TRACE(good);
         EXPECT_EQ(PackagePathFault(good), "");
         EXPECT_NO_THROW(CheckPackageFileName(1, good));
@@ -99,6 +100,9 @@ TEST(PackageNames, APackageFileMayLieInFoldersBelowTheInstallationFolder) {
         {"sub/x", "znak"},       {"a.txt.", "kropką"},     {"a.txt ", "spacją"},
         {"sub.\\x", "kropką"},   {"sub\\nul", "urządzenia"}, {"lpt1.log\\x", "urządzenia"},
         {"d\\" + std::string(kMaxNamePartLength + 1, 'x'), "255"},
+        // The run's rollback folder, in any case, as a file or a folder.
+        {"~devudo-rollback", "zastrzeżona"}, {"~DEVUDO-Rollback\\journal", "zastrzeżona"},
+        {"~devudo-originals\\a.txt", "zastrzeżona"},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.path);

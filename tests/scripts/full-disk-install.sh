@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A target disk that fills up during a silent installation: the run stops with
-# exit 1 and a message that names the file and says the disk is full, and no
-# file is left half-written, neither a program file nor deinst.exe. The disk
+# exit 1 and a message that names the file and says the disk is full, no file
+# is left half-written, neither a program file nor deinst.exe, and what the run
+# wrote before is undone, its folders too. The disk
 # is a small tmpfs mapped as drive T: of the private Wine (needs root). It
 # holds a few MB, so that a large file's blob is being inflated on several
 # threads (the package check unpacking it, then the installation) when the
@@ -67,13 +68,13 @@ full_disk_case() {
     check "$name: the message says the disk is full" grep -q "dysk jest pełny" <<<"$out"
     check "$name: no half-written $victim" test ! -e "$folder/$victim"
     local before
-    for before in "$@"; do check "$name: $before, written before, is whole" test -s "$folder/$before"; done
+    for before in "$@"; do check "$name: $before, written before, is undone" test ! -e "$folder/$before"; done
+    check "$name: the run says nothing was installed" grep -q "nic nie zostało zainstalowane" <<<"$out"
     check "$name: not registered" sh -c "! grep -q 'Rejestruj' '$work/$name.out'"
     # The check unpacks the files beside the installation first: what it
     # could not finish is gone, and the installation named the file itself.
     check "$name: nothing beside the chosen folder" test "$(ls -A "$work/disk")" = cel
-    check "$name: nothing in the folder but the files written before" \
-        test "$(ls -A "$folder" | sort)" = "$(printf '%s\n' "$@" | sort)"
+    check "$name: the folders the run made are gone" test "$(ls -A "$work/disk/cel")" = ""
     rm -rf "$work/disk/cel"
 }
 

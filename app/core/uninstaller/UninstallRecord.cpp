@@ -8,6 +8,7 @@ namespace devudo {
 
 const char* const kSectionProgramFolders = "[foldery programu]";
 const char* const kSectionProgramFiles = "[pliki programu]";
+const char* const kSectionKeptOriginals = "[zachowane oryginały]";
 const char* const kSectionRegistry = "[wpisy w rejestrze]";
 const char* const kSectionCreatedKeys = "[utworzone klucze rejestru]";
 const char* const kSectionDesktopLink = "[skrót na pulpicie]";
@@ -124,7 +125,7 @@ std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& c
     // A desktop link or Start-menu folder of the earlier installation that the
     // current one no longer makes is still there: it stays listed beside the
     // current one.
-    const char* const headers[] = {kSectionProgramFolders, kSectionProgramFiles, kSectionRegistry,
+    const char* const headers[] = {kSectionProgramFolders, kSectionProgramFiles, kSectionKeptOriginals, kSectionRegistry,
                                    kSectionCreatedKeys, kSectionDesktopLink, kSectionStartFolder,
                                    kSectionStartFiles, kSectionCreatedStartFolders, kSectionCommands};
     std::vector<std::string> merged;
@@ -143,6 +144,17 @@ std::vector<std::string> MergeUninstallRecords(const std::vector<std::string>& c
         merged.insert(merged.end(), entries.begin(), entries.end());
     }
     return merged;
+}
+
+std::string KeptOriginalEntry(const std::string& path, const std::string& kept) { return path + "|" + kept; }
+
+// "|" stands in no Windows path.
+bool SplitKeptOriginalEntry(const std::string& entry, std::string& path, std::string& kept) {
+    const size_t bar = entry.find('|');
+    if (bar == std::string::npos || entry.find('|', bar + 1) != std::string::npos) return false;
+    path = entry.substr(0, bar);
+    kept = entry.substr(bar + 1);
+    return !path.empty() && !kept.empty();
 }
 
 }  // namespace devudo

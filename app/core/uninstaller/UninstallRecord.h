@@ -12,6 +12,11 @@ namespace devudo {
 // Section headers, in the order in which the record holds them.
 extern const char* const kSectionProgramFolders;  // "[foldery programu]"
 extern const char* const kSectionProgramFiles;    // "[pliki programu]"
+// Files that stood in the installation folder before the product's first
+// installation put its own in their place: each entry is the file's path, "|"
+// and where its original is kept meanwhile; the uninstaller puts it back.
+// Present only when there is one.
+extern const char* const kSectionKeptOriginals;   // "[zachowane oryginały]"
 extern const char* const kSectionRegistry;        // "[wpisy w rejestrze]"
 // The keys above those of the registry section that the installation created,
 // outermost first; the uninstaller removes each only when it is empty by then.
@@ -24,6 +29,10 @@ extern const char* const kSectionStartFiles;      // "[pliki menu Start]"
 // outermost first; removed only when empty. Present only when there is one.
 extern const char* const kSectionCreatedStartFolders;  // "[utworzone foldery menu Start]"
 extern const char* const kSectionCommands;        // "[komendy deinstalatora]"
+
+// An entry of the kept originals' section, and the two paths it joins.
+std::string KeptOriginalEntry(const std::string& path, const std::string& kept);
+bool SplitKeptOriginalEntry(const std::string& entry, std::string& path, std::string& kept);
 
 // The key under HKEY_LOCAL_MACHINE at which the uninstaller is registered, less the title.
 extern const char* const kUninstallKeyPrefix;

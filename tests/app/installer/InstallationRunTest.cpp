@@ -83,6 +83,13 @@ public:
     Strings lines;
 };
 
+const char kNothingInstalled[] = "____________________________________nic nie zostało zainstalowane.";
+
+// The log's lines from the one where the run stopped: the rollback follows it.
+Strings LogFrom(const Strings& log, const std::string& line) {
+    return Strings(std::find(log.begin(), log.end(), line), log.end());
+}
+
 // Cancels once the log holds this line.
 std::function<bool(const Strings&)> CancelAfter(const std::string& line) {
     return [line](const Strings& log) {
@@ -380,15 +387,13 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
         const char* name;
         std::string cancelAfter;
         End end;
-        Strings written;  // files of the installation folder after the run
-        Strings absent;
+        bool commandRan;  // its file stays: a command's effects are not undone
     };
     const Case cases[] = {
-        {"after the program folders", "Tworzenie folderów .... OK", End::CancelledBeforePackage, {}, {"a.txt"}},
-        {"during the files", "Kopiowanie pliku b.txt .... OK", End::Cancelled, {"a.txt", "b.txt"}, {"c.txt"}},
-        {"after the registry", "Wpisy w rejestrze .... OK", End::Cancelled, {"c.txt"}, {"created.txt"}},
-        {"during the last command", "Uruchamiam CREATE | <root>created.txt .... OK", End::Cancelled,
-         {"created.txt"}, {}},
+        {"after the program folders", "Tworzenie folderów .... OK", End::CancelledBeforePackage, false},
+        {"during the files", "Kopiowanie pliku b.txt .... OK", End::Cancelled, false},
+        {"after the registry", "Wpisy w rejestrze .... OK", End::Cancelled, false},
+        {"during the last command", "Uruchamiam CREATE | <root>created.txt .... OK", End::Cancelled, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,18 +405,24 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
         RecordingUi ui;
         ui.cancelWhen = CancelAfter(ReplaceAll(c.cancelAfter, "<root>", folder));
         EXPECT_EQ(Run(ui), c.end);
-        EXPECT_EQ(ui.log.back(), ReplaceAll(c.cancelAfter, "<root>", folder));
+        // The line it stopped on, then what was undone, closed by the rollback's end.
+        const Strings rest = LogFrom(ui.log, ReplaceAll(c.cancelAfter, "<root>", folder));
+        ASSERT_GE(rest.size(), 2u);
+        // Without a master root nothing was made before the package was opened.
+        if (c.end == End::Cancelled) EXPECT_EQ(rest[1], "Wycofywanie zmian instalacji:");
+        EXPECT_EQ(rest.back(), kNothingInstalled);
         EXPECT_EQ(ui.finished, std::vector<End>{c.end});
         const std::vector<bool> busy = c.end == End::Cancelled ? std::vector<bool>{true, false} : std::vector<bool>{};
         EXPECT_EQ(ui.busyCalls, busy);
-        for (const std::string& name : c.written) EXPECT_TRUE(IsFile(folder + name)) << name;
-        for (const std::string& name : c.absent) EXPECT_FALSE(IsFile(folder + name)) << name;
-        // The bar stays where the run stopped: short of full.
+        for (const std::string name : {"a.txt", "b.txt", "c.txt"}) EXPECT_FALSE(IsFile(folder + name)) << name;
+        EXPECT_EQ(IsFile(folder + "created.txt"), c.commandRan);
+        EXPECT_EQ(EntriesOf(folder), c.commandRan ? Strings{"created.txt"} : Strings{});
+        // The bar runs back to nothing from where the run stopped.
         if (c.end == End::CancelledBeforePackage) {
             EXPECT_TRUE(ui.progress.empty());
         } else {
             ASSERT_FALSE(ui.progress.empty());
-            EXPECT_LT(ui.progress.back().first, ui.progress.back().second);
+            EXPECT_EQ(ui.progress.back().first, 0);
         }
         EXPECT_FALSE(IsFile(Uninstaller(folder)));
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
@@ -532,11 +543,13 @@ TEST_F(InstallationRun, AStartMenuFolderThatCannotBeCreatedEndsTheRun) {
         ui.throwOnFolder = throwOnFolder;
         EXPECT_EQ(Run(ui, false, true), End::StartMenuFolderFailed);
         EXPECT_EQ(ui.folderFailures, Strings{programs + word_ + "\\"});
-        EXPECT_EQ(ui.log.back(), "Tworzenie wpisów w menu Start .... ");
+        EXPECT_EQ(LogFrom(ui.log, "Tworzenie wpisów w menu Start .... ").size(), 7u);  // 4 steps undone
+        EXPECT_EQ(ui.log.back(), kNothingInstalled);
         EXPECT_EQ(ui.finished, std::vector<End>{End::StartMenuFolderFailed});
         EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
-        EXPECT_TRUE(IsFile(chosen_ + "\\" + word_ + "\\Vostrel\\a.txt"));
-        EXPECT_FALSE(IsFile(chosen_ + "\\" + word_ + "\\Vostrel\\deinst.exe"));
+        // The run undid what it made; it can be started again.
+        EXPECT_FALSE(IsFolder(chosen_ + "\\" + word_));
+        EXPECT_EQ(ReadTextFile(programs + word_), "in the way");
     }
 }
 
@@ -573,10 +586,13 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         EXPECT_EQ(Run(ui, false, false), End::Failed);
         ASSERT_EQ(ui.failures.size(), 1u);
         EXPECT_NE(ui.failures[0].find(c.mentioned), std::string::npos) << ui.failures[0];
-        EXPECT_EQ(ui.log.back(), "Kopiowanie pliku " + c.fileName + " .... ");
+        const Strings rest = LogFrom(ui.log, "Kopiowanie pliku " + c.fileName + " .... ");
+        ASSERT_GE(rest.size(), 4u);
+        EXPECT_EQ(rest[rest.size() - 2], "Usuwanie pliku " + chosen_ + "\\good.txt .... OK");
+        EXPECT_EQ(ui.log.back(), kNothingInstalled);
         EXPECT_EQ(ui.finished, std::vector<End>{End::Failed});
         EXPECT_EQ(ui.busyCalls.back(), false);
-        EXPECT_EQ(ReadTextFile(chosen_ + "\\good.txt"), "G");
+        EXPECT_FALSE(IsFile(chosen_ + "\\good.txt"));
         EXPECT_FALSE(IsFile(chosen_ + "\\after.txt"));
         EXPECT_FALSE(IsFile(scratch_ / "evil.txt"));
         EXPECT_FALSE(IsFile(chosen_ + "\\sub\\evil.txt"));

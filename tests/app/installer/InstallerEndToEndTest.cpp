@@ -471,12 +471,17 @@ TEST(InstallerEndToEnd, TheCloseBoxCancelsTheLastCommandAndZakonczCloses) {
     PostMessageA(installer.Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(Answer(installer, kYes), "Anulować instalację ?");
     ASSERT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ"));
-    EXPECT_EQ(LastLine(installer.Text(IDC_MEMOINST)), "Uruchamiam CREATE | " + base.Path() + "made.txt .... OK");
-    // The bar stays where the run stopped: past the file, short of full.
+    // The run is undone: the file goes, the command is named, the bar runs back.
+    const std::string text = installer.Text(IDC_MEMOINST);
+    EXPECT_NE(text.find("Uruchamiam CREATE | " + base.Path() + "made.txt .... OK"), std::string::npos) << text;
+    EXPECT_NE(text.find("Usuwanie pliku " + base.Path() + "a.txt .... OK"), std::string::npos) << text;
+    EXPECT_NE(text.find("Skutków komendy CREATE | " + base.Path() + "made.txt nie da się cofnąć"), std::string::npos)
+        << text;
+    EXPECT_EQ(LastLine(text), "____________________________________nic nie zostało zainstalowane.");
     SaveScreenshot(installer.Window(), "wizard-3-progress-cancelled");
     const Bar stopped = ReadBar(installer.Control(IDC_PROGRESSINST));
-    EXPECT_GT(stopped.position, stopped.low);
-    EXPECT_LT(stopped.position, stopped.high);
+    EXPECT_EQ(stopped.position, stopped.low);
+    EXPECT_FALSE(IsFile(base.Path() + "a.txt"));
     EXPECT_TRUE(IsFile(base.Path() + "made.txt"));
     EXPECT_FALSE(IsFile(base.Path() + "deinst.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title));
@@ -515,8 +520,9 @@ TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
     EXPECT_EQ(Answer(installer, kOk), "Nie mogę utworzyć folderu " + programs + word + "\\");
     ASSERT_TRUE(installer.WaitForText(IDC_BZAK, "Zakończ"));
     EXPECT_EQ(installer.FrontPage(), IDC_PANELKONF);
-    EXPECT_TRUE(IsFile(base.Path() + word + "\\Vostrel\\a.txt"));
-    EXPECT_FALSE(IsFile(base.Path() + word + "\\Vostrel\\deinst.exe"));
+    // What the run made is undone, its folders too.
+    EXPECT_FALSE(IsFolder(base.Path() + word));
+    EXPECT_EQ(ReadTextFile(programs + word), "in the way of the Start-menu folder");
 
     // Another "Instaluj" reads the package afresh and, without the Start menu, completes.
     installer.Click(IDC_CBFOLDSTART);
@@ -530,8 +536,8 @@ TEST(InstallerEndToEnd, FoldersThatCannotBeMadeBringTheConfigurationPageBack) {
     EXPECT_EQ(installer.FrontPage(), IDC_PANELINST);
     const std::string folder = base.Path() + word + "\\Vostrel\\";
     const Strings record = SplitRecordText(ReadUninstallerFile(folder + "deinst.exe").Record);
-    ASSERT_GE(record.size(), 2u);
-    EXPECT_EQ(record[1], "[pliki programu]");  // the folders existed by then
+    // Made again by this run, after the last one took them away.
+    EXPECT_EQ(SectionEntries(record, kSectionProgramFolders), (Strings{base.Path() + word + "\\", folder}));
     EXPECT_EQ(FindSectionHeader(record, kSectionStartFolder), -1);
     installer.Click(IDC_BZAK);
     EXPECT_TRUE(installer.WaitForExit());

@@ -108,7 +108,8 @@ TEST_F(InstalledProduct, AReadOnlyFileStopsAReinstallNamingIt) {
     EXPECT_NE(output.find("Nie można utworzyć pliku \"" + File("b.txt") + "\": plik jest tylko do odczytu"),
               std::string::npos) << output;
     EXPECT_EQ(ReadTextFile(File("b.txt")), "B");
-    EXPECT_EQ(ReadTextFile(File("a.txt")), "A");  // replaced before the run stopped
+    // Replaced before the run stopped, and put back as the run was undone.
+    EXPECT_EQ(ReadTextFile(File("a.txt")), "changed by the user");
 }
 
 // An installer keeps no data folder of its own in the user's application data

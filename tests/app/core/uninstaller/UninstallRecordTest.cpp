@@ -335,5 +335,26 @@ TEST(UninstallRecordMerge, CreatedKeysAndStartFoldersOfEitherInstallationAreKept
     EXPECT_EQ(MergeUninstallRecords(earlier, earlier), earlier);
 }
 
+// A file kept at the first installation is the product's own at the next:
+// its original stays listed however many installations follow.
+TEST(UninstallRecordMerge, KeptOriginalsOfTheFirstInstallationStayListed) {
+    const std::string kept = KeptOriginalEntry("C:\\P\\czytaj.txt", "C:\\P\\~devudo-originals\\czytaj.txt");
+    const Lines earlier = {"[foldery programu]", "[pliki programu]", "C:\\P\\czytaj.txt", "[zachowane oryginały]",
+                           kept, "[wpisy w rejestrze]", "[komendy deinstalatora]"};
+    const Lines current = {"[foldery programu]", "[pliki programu]", "C:\\P\\czytaj.txt", "[wpisy w rejestrze]",
+                           "[komendy deinstalatora]"};
+    EXPECT_EQ(MergeUninstallRecords(current, earlier), earlier);
+    EXPECT_EQ(SectionEntries(MergeUninstallRecords(earlier, earlier), kSectionKeptOriginals), Lines{kept});
+}
+
+TEST(UninstallRecord, AKeptOriginalsEntryJoinsTwoPaths) {
+    std::string path, kept;
+    ASSERT_TRUE(SplitKeptOriginalEntry(KeptOriginalEntry("C:\\P\\a b.txt", "C:\\P\\~k\\a b.txt"), path, kept));
+    EXPECT_EQ(path, "C:\\P\\a b.txt");
+    EXPECT_EQ(kept, "C:\\P\\~k\\a b.txt");
+    for (const char* bad : {"C:\\P\\a.txt", "|C:\\k", "C:\\a|", "C:\\a|C:\\b|C:\\c"})
+        EXPECT_FALSE(SplitKeptOriginalEntry(bad, path, kept)) << bad;
+}
+
 }  // namespace
 }  // namespace devudo
