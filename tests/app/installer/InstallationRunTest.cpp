@@ -488,16 +488,19 @@ TEST_F(InstallationRun, InsideALargeFileTheBarMovesAndACancelStopsTheFileAtOnce)
         }
         EXPECT_EQ(end, End::Cancelled);
         EXPECT_EQ(ui.inside.size(), 3u) << "the file went on after the cancel";
-        EXPECT_EQ(ui.log.back(), open);
+        // The file's line has no result; the rollback follows it.
+        const auto line = std::find(ui.log.begin(), ui.log.end(), open);
+        ASSERT_NE(line, ui.log.end());
+        EXPECT_EQ(ui.log.back(), "____________________________________nic nie zostało zainstalowane.");
         EXPECT_EQ(ui.finished, std::vector<End>{End::Cancelled});
         EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
         EXPECT_TRUE(ui.failures.empty()) << ui.failures.front();
-        EXPECT_TRUE(IsFile(folder + "a.txt"));
+        EXPECT_FALSE(IsFile(folder + "a.txt")) << "the file before is rolled back";
         EXPECT_FALSE(IsFile(folder + "duzy.bin")) << "the half-written file stayed";
         EXPECT_FALSE(IsFile(folder + "c.txt"));
         EXPECT_FALSE(IsFile(Uninstaller(folder)));
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package_.Title));
-        EXPECT_EQ(ui.progress.back().first, ui.inside.back()) << "the bar stays where the run stopped";
+        EXPECT_EQ(ui.progress.back().first, 0) << "the bar runs back to its start";
     }
 }
 

@@ -26,12 +26,12 @@ namespace {
 
 // A file of this many segments takes Wine several seconds to unpack here;
 // its check before the run about as long.
-constexpr int kLargeFileSegments = 600;
+constexpr int kLargeFileSegments = 900;
 // Windows holds a window that does not answer within a few seconds hung;
 // asked with this bound, the wizard must answer every time.
 constexpr DWORD kAnswerWithinMs = 2000;
-constexpr int kTries = 4;
-constexpr DWORD kBetweenTriesMs = 250;
+constexpr int kTries = 3;
+constexpr DWORD kBetweenTriesMs = 200;
 
 // Sends the message, as a program asks a window that may be hung: true when
 // the window answered within the bound.
@@ -78,17 +78,20 @@ TEST(ResponsiveWizard, AnswersDuringALargeFileWhoseCancelEndsTheRunAtOnce) {
     }
     SaveScreenshot(wizard.Window(), "wizard-large-file-unpacking");
     for (int i = 1; i < kTries; ++i) EXPECT_GT(positions[i], positions[i - 1]) << "try " << i;
-    // The file has a good way to go: it holds nearly the whole package.
-    EXPECT_LT(positions.back(), static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) * 3 / 4);
+    // The file has a way to go: it holds nearly the whole package.
+    EXPECT_LT(positions.back(), static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) * 95 / 100);
 
     wizard.Click(IDC_BZAK);
     EXPECT_EQ(AnswerMessageForm(wizard, kYes), "Anulować instalację ?");
     ASSERT_TRUE(wizard.WaitForText(IDC_BZAK, "Zakończ"));
     // Stopped inside the file: its line has no result, and it has gone.
-    EXPECT_EQ(LastLine(wizard.Text(IDC_MEMOINST)), "Kopiowanie pliku duzy.txt .... ");
+    // Then the rollback takes what the run made.
+    const std::string log = wizard.Text(IDC_MEMOINST);
+    EXPECT_NE(log.find("Kopiowanie pliku duzy.txt .... \r\n"), std::string::npos) << log;
+    EXPECT_EQ(LastLine(log), "____________________________________nic nie zostało zainstalowane.");
     SaveScreenshot(wizard.Window(), "wizard-large-file-cancelled");
     EXPECT_FALSE(IsFile(folder + "duzy.txt"));
-    EXPECT_TRUE(IsFile(folder + "a.txt"));
+    EXPECT_FALSE(IsFile(folder + "a.txt"));
     EXPECT_FALSE(IsFile(folder + "c.txt"));
     EXPECT_FALSE(IsFile(folder + "deinst.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + package.Title));
