@@ -109,8 +109,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!FormCloseQuery()) return 0;
         break;
     case WM_DESTROY:
-        // The window's exit code: whatever happened in it was shown there.
-        PostQuitMessage(kExitOk);
+        // The window's exit code: whatever happened in it was shown there;
+        // a file left to the next start of the system is said by 3010.
+        PostQuitMessage(installer_->RestartNeeded() || uninstaller_->RestartNeeded() ? kExitRestartNeeded : kExitOk);
         return 0;
     }
     return DefaultHandler(message, wParam, lParam);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/run/CommandExecution.h"
+#include "app/run/FileHolderLookup.h"
+#include "app/run/FileInUse.h"
+#include "app/installer/DelayedReplacement.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/RegistryEntryWriter.h"
 #include "app/core/installer/CommandLineFields.h"
@@ -175,6 +178,8 @@ public:
     TInstallationEnd Run();
 
 private:
+    bool FreeHeldFiles();
+    std::vector<std::string> FilesToReplace();
     bool CreateProgramFolders();
     TInstallationEnd Unpack();
     bool InstallFiles(TInstallerPackageReader& reader);
@@ -182,19 +187,24 @@ private:
     TTarget TargetOf(const std::string& path);
     // Moves the file the package check unpacked into place; false when there is none to move.
     bool TakeUnpackedFile(int32_t index, const std::string& path);
+    // The file's contents into a file beside the target, moved from the unpacked copy or inflated; the bytes.
+    int64_t TakeFile(TInstallerPackageReader& reader, int32_t index, const std::string& path);
     void WriteRegistryEntries(TInstallerPackageReader& reader);
     void RecordRegistration();
     void MakeDesktopShortcut();
     bool MakeStartMenuEntries();
     bool RunInstallCommands(TInstallerPackageReader& reader);
     void RecordUninstallCommands(TInstallerPackageReader& reader);
-    void WriteUninstaller();
+    // True when the uninstaller replaces the one there only at the next start.
+    bool WriteUninstaller();
     void WriteUninstallerFile(const std::string& path);
     void Register();
     std::string DisplayIconPath() const;
 
     // Appends "OK", pumps messages and tests for cancelling.
     bool StepDone();
+    // The same for a file that is replaced at the next start of the system.
+    bool StepScheduled();
     // Reports the package read so far and the steps done after the files.
     void ReportProgress(const TInstallerPackageReader& reader);
     void StepProgress(const TInstallerPackageReader& reader, int64_t units);
@@ -239,6 +249,14 @@ TInstallationEnd TInstallation::Run() {
         return TInstallationEnd::Failed;
     }
     try {
+        if (!FreeHeldFiles()) return TInstallationEnd::FilesHeld;
+    } catch (const EAbort&) {
+        return TInstallationEnd::FilesHeld;
+    } catch (const std::exception& error) {
+        ui_.ShowFailure(error);
+        return TInstallationEnd::Failed;
+    }
+    try {
         if (!CreateProgramFolders()) return TInstallationEnd::MasterRootFolderFailed;
     } catch (const EAbort&) {
         return TInstallationEnd::MasterRootFolderFailed;
@@ -265,6 +283,49 @@ bool TInstallation::StepDone() {
     ui_.LogStep(kStepSucceededText, false);
     ui_.ProcessMessages();
     return !ui_.CancelRequested();
+}
+
+bool TInstallation::StepScheduled() {
+    ui_.LogStep(kReplacedAtRestartText, false);
+    ui_.StepFinished(TStepOutcome::Scheduled);
+    ui_.ProcessMessages();
+    return !ui_.CancelRequested();
+}
+
+// Running programs that hold files this run will replace are named before
+// anything changes: the user closes them, or the run stops.
+bool TInstallation::FreeHeldFiles() {
+    const std::vector<std::string> paths = FilesToReplace();
+    if (paths.empty()) return true;
+    const std::unique_ptr<IFileHolders> holders = OpenFileHolders(paths);
+    return ClearFileHolders(*holders, ui_);
+}
+
+// The package's files that stand in the installation folder already, and
+// the uninstaller there; none when the folder is new.
+std::vector<std::string> TInstallation::FilesToReplace() {
+    const std::string folder = IncludeTrailingBackslash(in_.ChosenFolder) + MasterRootWithBackslash(in_.MasterRoot);
+    std::vector<std::string> paths;
+    if (!FolderExists(folder)) return paths;
+    TAppendedPackage package(in_.ProgramPath, in_.PackageStart, in_.PackageLength);
+    PackageReader bytes = package.Reader();
+    TInstallerPackageReader reader(bytes);
+    reader.SkipTo(TInstallerField::FileCount);
+    reader.TakeInt32();
+    while (reader.Field() == TInstallerField::FileName) {
+        const int32_t index = reader.FileIndex();
+        const std::string name = reader.TakeFileHead().Name;
+        reader.Skip();
+        // A name the run refuses names no file of the installation.
+        try {
+            CheckPackageFileName(index, name);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (FileExists(folder + name)) paths.push_back(folder + name);
+    }
+    if (FileExists(folder + kUninstallerFileName)) paths.push_back(folder + kUninstallerFileName);
+    return paths;
 }
 
 bool TInstallation::CreateProgramFolders() {
@@ -326,9 +387,9 @@ TInstallationEnd TInstallation::Unpack() {
     if (!RunInstallCommands(reader)) return TInstallationEnd::Cancelled;
     RecordUninstallCommands(reader);
 
-    WriteUninstaller();
+    const bool uninstallerLater = WriteUninstaller();
     StepProgress(reader, stepUnits_);
-    if (!StepDone()) return TInstallationEnd::Cancelled;
+    if (!(uninstallerLater ? StepScheduled() : StepDone())) return TInstallationEnd::Cancelled;
 
     Register();
     ui_.Progress(progressTotal_, progressTotal_);
@@ -357,7 +418,13 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         const TTarget target = TargetOf(path);
-        if (!TakeUnpackedFile(index, path)) {
+        // A file a running program still holds is replaced at the next start.
+        const bool later = target != TTarget::Missing && IsHeldAgainstWriting(path);
+        if (later) {
+            const std::string beside = ReplacementBeside(path);
+            WholeOrNothing(beside, [&] { installedBytes_ += TakeFile(reader, index, beside); }, TTarget::Missing);
+            ReplaceAtRestart(beside, path);
+        } else if (!TakeUnpackedFile(index, path)) {
             WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path); }, target);
         } else {
             reader.Skip();
@@ -366,9 +433,15 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);
         ReportProgress(reader);
-        if (!StepDone()) return false;
+        if (!(later ? StepScheduled() : StepDone())) return false;
     }
     return true;
+}
+
+int64_t TInstallation::TakeFile(TInstallerPackageReader& reader, int32_t index, const std::string& path) {
+    if (!TakeUnpackedFile(index, path)) return reader.TakeBlobIntoFile(path);
+    reader.Skip();
+    return static_cast<int64_t>(FileSizeOf(path));
 }
 
 // The folders of a file's path below the installation folder, outermost
@@ -503,10 +576,17 @@ void TInstallation::RecordUninstallCommands(TInstallerPackageReader& reader) {
     record_.AddCommandLines(text);
 }
 
-void TInstallation::WriteUninstaller() {
+bool TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
     const std::string path = installationFolder_ + kUninstallerFileName;
+    if (IsHeldAgainstWriting(path)) {
+        const std::string beside = ReplacementBeside(path);
+        WholeOrNothing(beside, [&] { WriteUninstallerFile(beside); }, TTarget::Missing);
+        ReplaceAtRestart(beside, path);
+        return true;
+    }
     WholeOrNothing(path, [&] { WriteUninstallerFile(path); });
+    return false;
 }
 
 void TInstallation::WriteUninstallerFile(const std::string& path) {
@@ -572,8 +652,8 @@ std::string MasterRootWithBackslash(const std::string& masterRoot) {
 TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui) {
     const TInstallationEnd end = TInstallation(inputs, ui).Run();
     // The one place the run's end is told. A run stopped by the program
-    // folders has not finished: it can be started again.
-    if (end != TInstallationEnd::MasterRootFolderFailed) ui.RunFinished(end);
+    // folders or by held files has not finished: it can be started again.
+    if (end != TInstallationEnd::MasterRootFolderFailed && end != TInstallationEnd::FilesHeld) ui.RunFinished(end);
     return end;
 }
 

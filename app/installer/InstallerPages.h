@@ -37,6 +37,8 @@ public:
     // package check ends and closes it itself; during a run the close asks
     // as "Anuluj" does).
     bool MayClose();
+    // The installation replaces a file only at the next start of the system.
+    bool RestartNeeded() const { return restartNeeded_; }
 
     // The handlers; the pages behind the progress page keep their controls
     // and a key press can still reach one of them, so these do nothing once
@@ -96,6 +98,7 @@ private:
     // process count as the product's in a later one.
     bool installRunning_ = false;
     bool installFinished_ = false;
+    bool restartNeeded_ = false;
     std::shared_ptr<class TRegistryOwnership> registryOwnership_;
     // The whole-package check started with the installer; "Instaluj" waits for
     // it (waitingForCheck_), and a close asked meanwhile ends the wait.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/core/run/FileHolders.h"
 #include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
@@ -42,6 +43,19 @@ public:
         pages_.LogStep(text, newLine);
         std::string whole;
         if (lines_.Add(text, newLine, whole)) ProcessRunLog().Line(whole);
+    }
+    void StepFinished(TStepOutcome outcome) override {
+        if (outcome == TStepOutcome::Scheduled) pages_.restartNeeded_ = true;
+    }
+    // Stopped, the run has changed nothing: the configuration page is back
+    // for another "Instaluj" once the programs are closed.
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>& programs) override {
+        const int answer = ShowMessageDialog(HeldFilesQuestion(kFilesToReplaceHeld, programs), MessageKind::warning,
+                                             {ButtonKind::Retry, ButtonKind::Cancel}, 0);
+        if (answer == mrRetry) return THeldFilesAnswer::Retry;
+        pages_.PanelKonf->BringToFront();
+        SetFocus(pages_.BOK2);
+        return THeldFilesAnswer::Stop;
     }
     void ProcessMessages() override { Application().ProcessMessages(); }
     bool CancelRequested() override { return pages_.cancelRequested_; }
@@ -232,10 +246,11 @@ void TInstallerPages::RunInstallation() {
         throw;
     }
     installRunning_ = false;
-    // Only a folder that could not be created leaves the configuration page in
-    // front, ready for another "Instaluj".
-    installFinished_ =
-        end != TInstallationEnd::MasterRootFolderFailed && end != TInstallationEnd::StartMenuFolderFailed;
+    // Only a folder that could not be created, or files held by running
+    // programs, leave the configuration page in front, ready for another
+    // "Instaluj".
+    installFinished_ = end != TInstallationEnd::MasterRootFolderFailed &&
+                       end != TInstallationEnd::StartMenuFolderFailed && end != TInstallationEnd::FilesHeld;
 }
 
 void TInstallerPages::ShowInstallProgress(int64_t done, int64_t total) {

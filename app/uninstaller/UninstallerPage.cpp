@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "app/core/run/FileHolders.h"
 #include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/uninstaller/UninstallRun.h"
@@ -35,6 +36,12 @@ public:
     }
 
     bool Confirm(const std::string& question) override { return devudo::Confirm(question); }
+    // Stopped, the run has changed nothing: "Odinstaluj" starts it again.
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>& programs) override {
+        const int answer = ShowMessageDialog(HeldFilesQuestion(kFilesToRemoveHeld, programs), MessageKind::warning,
+                                             {ButtonKind::Retry, ButtonKind::Cancel}, 0);
+        return answer == mrRetry ? THeldFilesAnswer::Retry : THeldFilesAnswer::Stop;
+    }
     int LineCount() override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
 
@@ -70,7 +77,10 @@ public:
 
     void ShowLine(int index) override { page_.ShowRecordLine(index); }
     // Each step's line goes into the run's log file as the step ends.
-    void StepFinished(int index, TStepOutcome) override { ProcessRunLog().Line(Line(index)); }
+    void StepFinished(int index, TStepOutcome outcome) override {
+        ProcessRunLog().Line(Line(index));
+        if (outcome == TStepOutcome::Scheduled) page_.restartNeeded_ = true;
+    }
 
     void RunFinished() override {
         ShowLine(AppendLine(kClosingLine));

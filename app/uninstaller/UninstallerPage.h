@@ -22,6 +22,8 @@ public:
     void StartUninstaller(const TUninstallerPackage& head);
     // Asked before the window closes: a run cannot be stopped half-way.
     bool MayClose() const { return !uninstallRunning_; }
+    // The removal left a file or folder to the next start of the system.
+    bool RestartNeeded() const { return restartNeeded_; }
 
     void StartUninstall();
     void CloseWindow();
@@ -42,6 +44,7 @@ private:
     bool started_ = false;
     std::string title_;
     bool uninstallRunning_ = false;
+    bool restartNeeded_ = false;
 };
 
 }  // namespace devudo

@@ -13,6 +13,7 @@ std::string ArgumentsTail(const std::string& commandLine);
 
 struct TSilentArguments {
     bool Silent = false;        // /S was given
+    bool CloseApps = false;     // /CLOSEAPPS: running programs that hold the run's files are asked to close
     bool HasLog = false;        // /LOG= was given (with or without /S)
     std::string LogPath;        // its file: up to the next blank, or between quotes
     bool HasFolder = false;     // /D= was given
@@ -21,7 +22,7 @@ struct TSilentArguments {
     bool FolderQuoted = false;  // the switch was put in double quotes
     std::string Error;          // not empty: bad usage, and what was wrong
 };
-// /S anywhere, each word separated by blanks; /D= must come last and takes the
+// /S and /CLOSEAPPS anywhere, each word separated by blanks; /D= must come last and takes the
 // rest of the line without quotes. /LOG=file before /D=, its file in quotes
 // when it holds blanks (/LOG="C:\a b\x.log", or the whole switch quoted).
 // Letter case of the switches is ignored. Without /S nothing is silent and
