@@ -91,3 +91,8 @@
 #define IDC_BUILDPROGRESSLINE 1580
 #define IDC_BUILDPROGRESSBAR 1581
 #define IDC_BUILDCANCEL 1582
+// Page "Start": the product's version and publisher.
+#define IDC_LWERSJACAPTION 1590
+#define IDC_EWERSJA 1591
+#define IDC_LWYDAWCACAPTION 1592
+#define IDC_EWYDAWCA 1593

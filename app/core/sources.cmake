@@ -13,6 +13,7 @@ set(DEVUDO_APP_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/startup/ElevationRelaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/InstallerAssembly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/designer/PackedFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designer/RegistrationFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup/ProgramArguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/RegistryLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run/FileHolders.cpp

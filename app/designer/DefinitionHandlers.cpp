@@ -59,6 +59,7 @@ void TDesignerPages::DefinitionToControls(const TDefinition& definition) {
     RegistryGrid->SetRows(definition.RegistryRows);
     SetControlText(MemoKomend, definition.Commands);
     SetControlText(MemoDeinst, definition.UninstallCommands);
+    ShowRegistrationFields();
 }
 
 void TDesignerPages::LoadDefinition(const std::string& path) {
@@ -134,6 +135,7 @@ void TDesignerPages::OpenRegistryList() {
     definition.RegistryRows = RegistryGrid->Rows();
     if (!LoadRegistryList(path, definition)) ShowError(MissingFileMessage(path));
     RegistryGrid->SetRows(definition.RegistryRows);
+    ShowRegistrationFields();
 }
 
 }  // namespace devudo

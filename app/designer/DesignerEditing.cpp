@@ -2,6 +2,8 @@
 // licence path, the file list and the registry grid.
 #include "app/designer/DesignerPages.h"
 #include "app/core/designer/DesignerNames.h"
+#include "app/core/designer/RegistrationFields.h"
+#include "app/core/run/UninstallRegistration.h"
 #include "app/ui/OwnedFileDialogs.h"
 #include "common/AnsiCase.h"
 #include "common/Blob.h"
@@ -17,7 +19,32 @@ const char* const kChooseFolderTitle = "Wskaż folder";
 
 }  // namespace
 
-void TDesignerPages::ShowTitleOnBanner() { frame_.SetBannerTitle(GetControlText(ETytul)); }
+void TDesignerPages::ShowTitleOnBanner() {
+    const std::string title = GetControlText(ETytul);
+    frame_.SetBannerTitle(title);
+    if (!RegistryGrid) return;
+    std::vector<TRegistryRow> rows = RegistryGrid->Rows();
+    RetitleRegistrationFields(rows, fieldsTitle_, title);
+    fieldsTitle_ = title;
+    if (rows != RegistryGrid->Rows()) RegistryGrid->SetRows(std::move(rows));
+}
+
+void TDesignerPages::RegistrationFieldChanged() {
+    if (showingFields_) return;
+    std::vector<TRegistryRow> rows = RegistryGrid->Rows();
+    SetRegistrationField(rows, fieldsTitle_, registration::kDisplayVersion, GetControlText(EWersja));
+    SetRegistrationField(rows, fieldsTitle_, registration::kPublisher, GetControlText(EWydawca));
+    if (rows != RegistryGrid->Rows()) RegistryGrid->SetRows(std::move(rows));
+}
+
+void TDesignerPages::ShowRegistrationFields() {
+    if (!EWersja) return;
+    const std::vector<TRegistryRow>& rows = RegistryGrid->Rows();
+    showingFields_ = true;
+    SetControlText(EWersja, RegistrationFieldValue(rows, fieldsTitle_, registration::kDisplayVersion));
+    SetControlText(EWydawca, RegistrationFieldValue(rows, fieldsTitle_, registration::kPublisher));
+    showingFields_ = false;
+}
 
 void TDesignerPages::ChooseBanner() {
     const std::string banner = GetControlText(EBaner);
@@ -76,6 +103,9 @@ void TDesignerPages::MoveSelectedFileTo(int targetIndex) {
     FileList->Select(targetIndex);
 }
 
-void TDesignerPages::ClearRegistryEntries() { RegistryGrid->Clear(); }
+void TDesignerPages::ClearRegistryEntries() {
+    RegistryGrid->Clear();
+    ShowRegistrationFields();
+}
 
 }  // namespace devudo

@@ -57,6 +57,9 @@ HWND CreateCommandMemo(HWND page, int id, ControlPlace place, HFONT font, DWORD 
     return memo;
 }
 
+// The tab control's own padding at 96 DPI, either side of a label.
+constexpr int kTabPadding = 6;
+
 }  // namespace
 
 TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
@@ -70,6 +73,9 @@ TDesignerPages::TDesignerPages(TPageFrame& frame) : frame_(frame) {
                                    GetModuleHandleW(nullptr), nullptr);
     if (PageControl1 == nullptr) throw Exception("Nie można utworzyć zakładek projektanta");
     SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The room around a tab's label is in pixels: left at its default it
+    // stays as wide at any DPI while the label grows.
+    SendMessageW(PageControl1, TCM_SETPADDING, 0, MAKELPARAM(Scaled(kTabPadding), Scaled(kTabPadding / 2)));
     for (int i = 0; i < kPageCount; ++i) {
         WideString title = Widen(kPageTitles[i]);
         TCITEMW item = {};
@@ -117,6 +123,14 @@ void TDesignerPages::CreateStartPage() {
     EBaner = CreateEdit(page, IDC_EBANER, {76, 92, 393, 21}, font, ES_READONLY);
     SBBaner = CreateSpeedButton(page, IDC_SBBANER, "---", {472, 91, 23, 22}, font);
     frame_.AddHint(SBBaner, "Wskaż baner ...");
+    // Kept as registry lines of the product's own entry in the list of
+    // installed programs: package managers match a product by them.
+    CreateLabel(page, IDC_LWERSJACAPTION, "Wersja", 12, 128, font);
+    EWersja = CreateEdit(page, IDC_EWERSJA, {76, 124, 121, 21}, font);
+    frame_.AddHint(EWersja, "DisplayVersion w spisie zainstalowanych programów");
+    CreateLabel(page, IDC_LWYDAWCACAPTION, "Wydawca", 12, 160, font);
+    EWydawca = CreateEdit(page, IDC_EWYDAWCA, {76, 156, 393, 21}, font);
+    frame_.AddHint(EWydawca, "Publisher w spisie zainstalowanych programów");
 }
 
 void TDesignerPages::CreateLicencePage() {
@@ -216,6 +230,9 @@ void TDesignerPages::ConnectHandlers() {
         return 0;
     });
     frame_.OnCommand(ETytul, EN_CHANGE, this, &TDesignerPages::ShowTitleOnBanner);
+    fieldsTitle_ = GetControlText(ETytul);
+    frame_.OnCommand(EWersja, EN_CHANGE, this, &TDesignerPages::RegistrationFieldChanged);
+    frame_.OnCommand(EWydawca, EN_CHANGE, this, &TDesignerPages::RegistrationFieldChanged);
     frame_.OnClick(SBLoad, this, &TDesignerPages::OpenDefinition);
     frame_.OnClick(SBLoadAdd, this, &TDesignerPages::AddDefinition);
     frame_.OnClick(SBAssoc, this, &TDesignerPages::AssociateDefinitionFiles);
@@ -240,6 +257,8 @@ void TDesignerPages::ShowDesignerPage(int index) {
     for (int i = 0; i < kPageCount; ++i) {
         if (i != index) ShowWindow(pages[i]->Handle(), SW_HIDE);
     }
+    // The grid may have changed the lines behind the fields.
+    if (index == 0) ShowRegistrationFields();
     ShowWindow(pages[index]->Handle(), SW_SHOW);
 }
 

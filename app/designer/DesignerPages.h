@@ -46,7 +46,14 @@ public:
     bool DefinitionFilesAssociated() const;
 
     // The handlers.
+    // The title follows onto the banner, and the lines of "Wersja" and
+    // "Wydawca" into the renamed product's entry.
     void ShowTitleOnBanner();
+    // "Wersja" or "Wydawca" edited: their registry lines are added, changed
+    // or removed in the grid.
+    void RegistrationFieldChanged();
+    // The fields show what the grid's lines give them.
+    void ShowRegistrationFields();
     void ChooseBanner();
     void ChooseLicence();
     void AddFile();
@@ -89,7 +96,7 @@ public:
     HWND PageControl1 = nullptr;
     std::unique_ptr<TPanel> TSStart, TSLic, TSFiles, TSrg, TSKomend, TSEnd;
     HWND SBLoad = nullptr, SBLoadAdd = nullptr, SBAssoc = nullptr, ETytul = nullptr, EBaner = nullptr,
-         SBBaner = nullptr;
+         SBBaner = nullptr, EWersja = nullptr, EWydawca = nullptr;
     HWND ELic = nullptr, SBLic = nullptr;
     HWND EMasterRoot = nullptr, Esh = nullptr, LBFiles = nullptr, SBAddFile = nullptr,
          SBAddFolder = nullptr;
@@ -120,6 +127,8 @@ private:
     TPageFrame& frame_;
     bool started_ = false;  // the designer's role, not the pages of another one
     std::string setPath_;
+    std::string fieldsTitle_;  // the title whose entry the fields' lines name
+    bool showingFields_ = false;  // the fields are being filled from the grid
     TDefinition savedDefinition_;
 };
 

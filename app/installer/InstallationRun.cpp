@@ -640,7 +640,7 @@ void TInstallation::Register() {
     registry.WriteString(registration::kInstallDate, LocalDateText());
     registry.CloseKey();
     ui_.LogStep(kStepSucceededText, false);
-    ui_.LogStep("____________________________________to wszystko.", true);
+    ui_.LogStep(kRunClosingLine, true);
 }
 
 }  // namespace

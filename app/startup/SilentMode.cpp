@@ -16,6 +16,7 @@
 #include "app/core/run/FileHolders.h"
 #include "app/core/run/RunLog.h"
 #include "app/core/run/RunOutcome.h"
+#include "app/core/run/StepResultText.h"
 #include "app/core/startup/ProgramArguments.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
@@ -211,7 +212,9 @@ void SilentUninstall(const TPackageHead& head, const TSilentArguments& arguments
     TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record), outcome, console, arguments.CloseApps);
     const bool ran = ExecuteUninstall(head.Uninstaller.Title, ui);
     ui.PrintSteps(console);
-    if (ran) outcome.End(TRunEnd::Completed);
+    if (!ran) return;
+    console.Line(kRunClosingLine);
+    outcome.End(TRunEnd::Completed);
 }
 
 }  // namespace

@@ -18,9 +18,6 @@ namespace devudo {
 
 namespace {
 
-// The last line of the log once the run has ended, as the installer's log ends.
-const char* const kClosingLine = "____________________________________to wszystko.";
-
 }  // namespace
 
 // The lines are those of the record text (cut at CR LF; a final line break
@@ -83,7 +80,9 @@ public:
     }
 
     void RunFinished() override {
-        ShowLine(AppendLine(kClosingLine));
+        // The log ends as the installer's does, in the box and in the log file.
+        ShowLine(AppendLine(kRunClosingLine));
+        ProcessRunLog().Line(kRunClosingLine);
         EnableWindow(page_.BOdinst, FALSE);
         SetControlText(page_.Button2, "Zamknij");
     }

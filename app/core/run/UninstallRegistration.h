@@ -16,6 +16,11 @@ constexpr const char* kEstimatedSize = "EstimatedSize";
 constexpr const char* kNoModify = "NoModify";
 constexpr const char* kNoRepair = "NoRepair";
 constexpr const char* kInstallDate = "InstallDate";
+// Written by the package's own registry lines (the designer's "Wersja" and
+// "Wydawca"), never by the registration itself: package managers match a
+// product by them.
+constexpr const char* kDisplayVersion = "DisplayVersion";
+constexpr const char* kPublisher = "Publisher";
 }  // namespace registration
 
 }  // namespace devudo

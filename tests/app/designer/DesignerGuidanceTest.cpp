@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "app/designer/DesignerPages.h"
+#include "app/ui/ValueListEditor.h"
 #include "common/AnsiCase.h"
 #include "common/Blob.h"
 #include "common/Stream.h"
@@ -236,6 +238,58 @@ TEST(DesignerGuidance, ClosingWithUnsavedChangesAsksWhetherToSaveThem) {
         }
         if (!c.closed) EXPECT_EQ(designer.Text(IDC_ETYTUL), "Zmieniony") << "the changes stay in the window";
     }
+}
+
+std::vector<std::string> GridLines(DesignerWindow& designer) {
+    std::vector<std::string> lines;
+    for (const TRegistryRow& row : designer.Form().Designer().RegistryGrid->Rows()) lines.push_back(row.Line);
+    return lines;
+}
+
+// "Wersja" and "Wydawca" on the Start page are two lines of the registry grid
+// in the product's own entry of the list of installed programs.
+TEST(DesignerGuidance, VersionAndPublisherAreRegistryLinesOfTheProductsEntry) {
+    DesignerWindow designer;
+    const std::string entry = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const std::string own = "HKEY_CURRENT_USER\\Software\\Tarvelo=Folder=<root>";
+    designer.Form().Designer().RegistryGrid->SetRows({{own}});
+    ASSERT_TRUE(IsWindowVisible(designer.Control(IDC_EWERSJA)));
+    SetText(designer, IDC_EWERSJA, "2.1");
+    SetText(designer, IDC_EWYDAWCA, "Żółw Sp. z o.o.");
+    SaveScreenshot(designer.Window(), "designer-version-publisher");
+    EXPECT_EQ(GridLines(designer), (std::vector<std::string>{own, entry + "Tarvelo Vostrel=DisplayVersion=2.1",
+                                                           entry + "Tarvelo Vostrel=Publisher=Żółw Sp. z o.o."}));
+    designer.ClickTab(3);
+    SaveScreenshot(designer.Window(), "designer-version-publisher-grid");
+
+    // A new title takes the lines along; an emptied field takes its line away.
+    designer.ClickTab(0);
+    SetText(designer, IDC_ETYTUL, "Vostrel Łódź");
+    SetText(designer, IDC_EWERSJA, "");
+    EXPECT_EQ(GridLines(designer),
+              (std::vector<std::string>{own, entry + "Vostrel Łódź=Publisher=Żółw Sp. z o.o."}));
+
+    // The set keeps the lines; loaded again, they fill the fields.
+    SetText(designer, IDC_EWERSJA, "3.0");
+    ASSERT_TRUE(PressAndAnswer(designer, IDC_SBSAVE, designer.Folder() + "z.fs").seen);
+    EXPECT_EQ(FileToString(designer.Folder() + "z.rg"), own + "\r\n" + entry +
+                                                          "Vostrel Łódź=Publisher=Żółw Sp. z o.o.\r\n" + entry +
+                                                          "Vostrel Łódź=DisplayVersion=3.0\r\n");
+    SetText(designer, IDC_EWERSJA, "");
+    SetText(designer, IDC_EWYDAWCA, "");
+    SetText(designer, IDC_ETYTUL, "Inny");
+    ASSERT_TRUE(PressAndAnswer(designer, IDC_SBLOAD, designer.Folder() + "z.fs").seen);
+    EXPECT_EQ(designer.Text(IDC_EWERSJA), "3.0");
+    EXPECT_EQ(designer.Text(IDC_EWYDAWCA), "Żółw Sp. z o.o.");
+
+    // A line changed in the grid shows in the field when the Start page is back.
+    designer.ClickTab(3);
+    designer.Form().Designer().RegistryGrid->SetRows({{entry + "Vostrel Łódź=DisplayVersion=3.1"}});
+    designer.ClickTab(0);
+    EXPECT_EQ(designer.Text(IDC_EWERSJA), "3.1");
+    EXPECT_EQ(designer.Text(IDC_EWYDAWCA), "");
+    EXPECT_EQ(GridLines(designer), (std::vector<std::string>{entry + "Vostrel Łódź=DisplayVersion=3.1"}))
+        << "showing the fields changes no line";
 }
 
 }  // namespace

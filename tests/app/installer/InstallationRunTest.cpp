@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/installer/InstallationRun.h"
+#include "app/core/run/StepResultText.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/uninstaller/UninstallRecord.h"
 #include "common/Errors.h"
@@ -798,6 +799,31 @@ TEST_F(InstallationRun, TheRegistrationTellsFolderSizeDateAndThatOnlyRemovalIsOf
     RecordBox box(Record(folder + "\\"));
     ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "\\deinst.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key));
+}
+
+// The designer's "Wersja" and "Wydawca" are registry lines into the product's
+// own entry: the registration writes around them and its removal takes them.
+TEST_F(InstallationRun, VersionAndPublisherLinesStandInTheRegistrationAndGoWithIt) {
+    const std::string key = kUninstallListKey + package_.Title;
+    const std::string entry = "HKEY_LOCAL_MACHINE\\" + key;
+    package_.Files = {PackageFile("zolw.txt", 0, "A")};
+    package_.RegistryText = entry + "=DisplayVersion=2.1.0\r\n" + entry + "=Publisher=Żółw Sp. z o.o.\r\n";
+    RecordingUi ui;
+    ASSERT_EQ(Run(ui), End::Completed);
+    const std::string folder = chosen_ + "\\";
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayVersion"), std::optional<std::string>("2.1.0"));
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "Publisher"), std::optional<std::string>("Żółw Sp. z o.o."));
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayName"), std::optional<std::string>(package_.Title));
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), std::optional<std::string>(folder + "deinst.exe"));
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key, "UninstallString"),
+              std::optional<std::string>("\"" + folder + "deinst.exe\""));
+
+    // Every step of the removal succeeds: the key is named once.
+    RecordBox box(Record(folder));
+    ASSERT_TRUE(ExecuteUninstall(package_.Title, box, 0, folder + "deinst.exe"));
+    for (const std::string& line : box.lines) EXPECT_EQ(line.find(kStepFailedText), std::string::npos) << line;
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key));
+    EXPECT_FALSE(FileExists(folder + "zolw.txt"));
 }
 
 TEST_F(InstallationRun, AnInstallerSignedAfterItWasBuiltLeavesAnUnsignedUninstaller) {

@@ -303,6 +303,8 @@ TEST(DpiLayout, DesignerTabLabelsFitTheirTabs) {
         SCOPED_TRACE(Narrow(text));
         EXPECT_GT(label.cx, S(20)) << "the label is measured in the scaled font";
         EXPECT_LE(label.cx, tab.right - tab.left) << "label " << label.cx << " px, tab " << tab.right - tab.left;
+        // The room either side of the label grows with the DPI as the label does.
+        EXPECT_GE(tab.right - tab.left, label.cx + 2 * S(6)) << "label " << label.cx << " px, tab " << tab.right - tab.left;
         EXPECT_LE(label.cy, tab.bottom - tab.top);
     }
     SelectObject(dc, old);

@@ -80,6 +80,10 @@ TEST(RunLogFile, ASilentInstallAndRemovalLogEveryLineTheExitCodeAndTheTimes) {
     ASSERT_EQ(code, 0u) << output;
     lines = LogLines(removalLog);
     EXPECT_TRUE(HasLineStarting(lines, "> " + product.folder + "żółw.txt - usuwam plik ... OK")) << output;
+    // The removal ends as the installation does, on the console and in the log.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2], "____________________________________to wszystko.");
+    EXPECT_NE(output.find("____________________________________to wszystko.\r\n"), std::string::npos) << output;
     EXPECT_TRUE(HasLineStarting(lines, "Kod wyjścia 0, koniec "));
     EXPECT_FALSE(IsFile(product.folder + "żółw.txt"));
 }
@@ -119,6 +123,8 @@ TEST(RunLogFile, TheWizardAndTheUninstallerPageLogWhatTheyShow) {
     lines = LogLines(removalLog);
     EXPECT_TRUE(HasLineStarting(lines, "> " + product.folder + "żółw.txt - usuwam plik ... OK"));
     EXPECT_TRUE(HasLineStarting(lines, "> " + product.folder + "deinst.exe - usuwam plik ... OK"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2], "____________________________________to wszystko.");
     EXPECT_FALSE(IsFile(product.folder + "żółw.txt"));
 }
 

@@ -194,7 +194,11 @@ TEST(SilentMode, InstallsAndRemovesAsTheWindowsDo) {
     // The console shows the steps in the order they happened, as the page's
     // log file has them; the page shows them where the record lists them.
     EXPECT_EQ(SplitLines(removalLog), StepLinesOfLog(pageLog));
+    // Its steps, then the closing line as the installation ends.
     Strings shownSorted = SplitLines(removalLog);
+    ASSERT_FALSE(shownSorted.empty());
+    EXPECT_EQ(shownSorted.back(), "____________________________________to wszystko.");
+    shownSorted.pop_back();
     std::sort(shownSorted.begin(), shownSorted.end());
     std::sort(markedOnPage.begin(), markedOnPage.end());
     EXPECT_EQ(shownSorted, markedOnPage);

@@ -181,8 +181,11 @@ TEST_F(RecordedProduct, FolderLinesComeAfterTheFilesInTheBoxTheConsoleAndTheLog)
     const std::string log = logs / "usuwanie.log";
     const std::string console = RunCaptured(Quoted(Uninstaller()) + " /S /LOG=" + Quoted(log), code, 30000);
     EXPECT_EQ(code, 0u) << console;
-    EXPECT_EQ(SplitLines(console), steps);
-    EXPECT_EQ(StepLinesOfLog(log), steps);
+    // Both end as the box does.
+    Strings closed = steps;
+    closed.push_back(kClosingLine);
+    EXPECT_EQ(SplitLines(console), closed);
+    EXPECT_EQ(StepLinesOfLog(log), closed);
 }
 
 // A record whose lines all fit shows no horizontal scroll bar, before the run
