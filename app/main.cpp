@@ -18,6 +18,7 @@
 #include "app/startup/SilentMode.h"
 #include "app/startup/StartUpState.h"
 #include "app/Unit1.h"
+#include "app/installer/InstallerPages.h"
 #include "common/Errors.h"
 #include "environment/RuntimeEnvironment.h"
 #include "shell/FileOperations.h"
@@ -44,6 +45,7 @@ int RunWindow(devudo::TStartUpState& state, int showCommand) {
     devudo::ComInitialization com;
     devudo::LoadUiLibraries();
     devudo::TForm1 form(state.ExePath, state.Arguments, std::move(state.Package));
+    if (state.Switches.CurrentUser) form.Installer().InstallForCurrentUser();
     form.Show(showCommand);
     return RunMessageLoop(form.Handle());
 }
@@ -74,6 +76,8 @@ int RunProgram(devudo::TStartUpState& state, int showCommand) {
         return EndWithFailure(state, state.Package.Damage);
     }
     int exitCode = devudo::kExitOk;
+    // Without rights, an installer with its window asks whose installation it is first.
+    if (!devudo::ChooseInstallScope(state, exitCode)) return exitCode;
     // An elevated copy does the work, and keeps the log if one is asked for.
     if (devudo::RunElevatedIfNeeded(state, exitCode)) return exitCode;
     // A log that cannot be made stops the run before anything is written.

@@ -15,7 +15,19 @@
 
 namespace devudo {
 
-std::string ProposedInstallFolder() {
+namespace {
+
+// Where Windows keeps the user's programs: a missing folder is made by the
+// installation like any chosen one.
+std::string UserProgramsFolder() {
+    const std::string local = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return local.empty() ? local : local + "Programs\\";
+}
+
+}  // namespace
+
+std::string ProposedInstallFolder(TInstallScope scope) {
+    if (scope == TInstallScope::CurrentUser) return UserProgramsFolder();
     std::string folder = SpecialFolderPath(CSIDL_PROGRAM_FILES);
     if (folder.empty() && FolderExists("C:\\Program Files")) folder = "C:\\Program Files";
     return folder;
@@ -130,6 +142,21 @@ std::string FolderRefusalText(const std::string& chosenFolder, const std::string
     const TLongestPaths longest = LongestPaths(payload);
     const std::string tooLong = PathTooLongText(folder, longest.File, longest.Folder);
     return tooLong.empty() ? OtherProductText(chosenFolder, masterRoot, title) : tooLong;
+}
+
+std::string ScopeRefusalText(TInstallScope scope, const std::string& title, const TPayload& payload) {
+    if (scope != TInstallScope::CurrentUser) return std::string();
+    std::string registryText;
+    try {
+        TAppendedPackage packageFile(payload);
+        PackageReader reader = packageFile.Reader();
+        TInstallerPackageReader package(reader);
+        package.SkipTo(TInstallerField::RegistryText);
+        registryText = package.TakeBlob();
+    } catch (const std::exception&) {
+        return std::string();
+    }
+    return CurrentUserRegistryRefusal(registryText, title);
 }
 
 std::string FolderNotCreatedText(const std::string& path) { return "Nie mogę utworzyć folderu " + path; }

@@ -4,13 +4,17 @@
 // silent mode.
 #include <string>
 
+#include "app/core/installer/RegistryScope.h"
+
 namespace devudo {
 
 class TPayload;
 
-// The system's program-files folder ("C:\Program Files" when the system
-// does not name one but it exists); empty when there is none.
-std::string ProposedInstallFolder();
+// For every user, the system's program-files folder ("C:\Program Files" when
+// the system does not name one but it exists); for the current user, the
+// user's own programs folder (%LOCALAPPDATA%\Programs). Empty when there is
+// none.
+std::string ProposedInstallFolder(TInstallScope scope = TInstallScope::AllUsers);
 
 // The special folders an installation uses, each with its trailing backslash
 // (empty when the system names none or the run does not need it).
@@ -60,6 +64,12 @@ std::string PathTooLongText(const std::string& installationFolder, const std::st
 // product there (OtherProductText); empty when the folder may be used.
 std::string FolderRefusalText(const std::string& chosenFolder, const std::string& masterRoot, const std::string& title,
                               const TPayload& payload);
+
+// What stops a current user's installation of the payload's package before
+// anything is written: a registry line under a machine-wide root
+// (CurrentUserRegistryRefusal); empty for every user's installation, or when
+// the package cannot be read (the whole-package check names the damage).
+std::string ScopeRefusalText(TInstallScope scope, const std::string& title, const TPayload& payload);
 
 // "Nie mogę utworzyć folderu " + path.
 std::string FolderNotCreatedText(const std::string& path);

@@ -82,9 +82,9 @@ std::string FolderWithoutBackslash(const std::string& folder) {
     return folder;
 }
 
-// The uninstaller's registration key below HKEY_LOCAL_MACHINE.
-std::string RegistrationKeyPath(const std::string& title) {
-    const std::string key = UninstallKey(title);
+// The uninstaller's registration key below its root.
+std::string RegistrationKeyPath(const std::string& title, TInstallScope scope) {
+    const std::string key = UninstallKey(title, scope);
     return key.substr(key.find('\\') + 1);
 }
 
@@ -479,7 +479,13 @@ TTarget TInstallation::TargetOf(const std::string& path) {
 void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
     ui_.LogStep("Wpisy w rejestrze .... ", true);
     record_.Add(kSectionRegistry);
-    const std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
+    std::string text = ReplacePlaceholders(reader.TakeBlob(), installationFolder_, in_.SystemFolder);
+    if (in_.Scope == TInstallScope::CurrentUser) {
+        // Refused before the installation began; never written, whoever started the run.
+        const std::string refused = CurrentUserRegistryRefusal(text, in_.Title);
+        if (!refused.empty()) throw Exception(refused);
+        text = UsersRegistryText(text, in_.Title);
+    }
     // What the uninstaller being replaced would have removed counts as the product's.
     earlierRecord_ = EarlierRecord(installationFolder_ + kUninstallerFileName, in_.Title);
     ownership_.AddRecordedEntries(SectionEntries(earlierRecord_, kSectionRegistry));
@@ -493,15 +499,17 @@ void TInstallation::WriteRegistryEntries(TInstallerPackageReader& reader) {
 }
 
 void TInstallation::RecordRegistration() {
+    // The registration's root tells the uninstaller whose installation it removes.
     if (!in_.Title.empty()) {
-        record_.Add(UninstallKey(in_.Title));
+        record_.Add(UninstallKey(in_.Title, in_.Scope));
         return;
     }
     // Without a title the registration key would be the system's list of
     // installed programs itself: only the values written there are the product's.
-    const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string()));
-    for (const std::string& name : RegistrationValueNames())
-        record_.Add(RegistryValueEntry(TRegistryRoot::LocalMachine, listKey, name));
+    const std::string listKey = NormalizedKeyPath(RegistrationKeyPath(std::string(), in_.Scope));
+    const TRegistryRoot root =
+        in_.Scope == TInstallScope::CurrentUser ? TRegistryRoot::CurrentUser : TRegistryRoot::LocalMachine;
+    for (const std::string& name : RegistrationValueNames()) record_.Add(RegistryValueEntry(root, listKey, name));
 }
 
 void TInstallation::MakeDesktopShortcut() {
@@ -623,8 +631,8 @@ std::string TInstallation::DisplayIconPath() const {
 
 void TInstallation::Register() {
     ui_.LogStep("Rejestruję deinstalator .... ", true);
-    TRegistry registry(HKEY_LOCAL_MACHINE);
-    registry.OpenKey(RegistrationKeyPath(in_.Title), true);
+    TRegistry registry(in_.Scope == TInstallScope::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
+    registry.OpenKey(RegistrationKeyPath(in_.Title, in_.Scope), true);
     registry.WriteString(registration::kDisplayName, in_.Title);
     registry.WriteString(registration::kDisplayIcon, DisplayIconPath());
     // Quoted: a path with blanks left bare could start C:\Program.exe instead.

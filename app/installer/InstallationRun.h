@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/core/run/FileHolders.h"
+#include "app/core/installer/RegistryScope.h"
 #include "app/core/uninstaller/RegistryOwnership.h"
 #include "app/core/run/StepOutcome.h"
 #include "app/core/run/UninstallRegistration.h"
@@ -27,6 +28,9 @@ struct TInstallationInputs {
     std::string Title;         // the package title
     bool DesktopShortcut = false;
     bool StartMenuFolder = false;
+    // A current user's installation registers under HKEY_CURRENT_USER and
+    // writes no registry line under a machine-wide root.
+    TInstallScope Scope = TInstallScope::AllUsers;
     std::string ProgramPath;   // the program's own file, carrying the package
     int32_t PackageStart = 0;  // where the package begins: the length of the bare program
     int32_t PackageLength = 0;

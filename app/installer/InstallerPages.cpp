@@ -110,14 +110,23 @@ void TInstallerPages::ConnectHandlers() {
 
 void TInstallerPages::ShowFirstPage() {
     PanelLic->BringToFront();
-    // A program-files folder the program cannot name is proposed as none:
-    // the user chooses one.
+    ProposeFolder();
+}
+
+void TInstallerPages::ProposeFolder() {
+    // A folder the program cannot name is proposed as none: the user chooses one.
     std::string proposed;
     try {
-        proposed = ProposedInstallFolder();
+        proposed = ProposedInstallFolder(scope_);
     } catch (const EUnrepresentableText&) {
     }
     SetControlText(EFolder, proposed);
+}
+
+void TInstallerPages::InstallForCurrentUser() {
+    if (!started_) return;
+    scope_ = TInstallScope::CurrentUser;
+    ProposeFolder();
 }
 
 void TInstallerPages::StartInstaller(const TInstallerHead& head, std::unique_ptr<TPayload> payload) {

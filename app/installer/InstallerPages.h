@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/PageFrame.h"
+#include "app/core/installer/RegistryScope.h"
 #include "container/Package.h"
 #include "container/Payload.h"
 
@@ -32,6 +33,9 @@ public:
     // the whole-package check started in the background. The pages act on
     // their buttons from now on.
     void StartInstaller(const TInstallerHead& head, std::unique_ptr<TPayload> payload);
+    // The installation is the current user's (/CURRENTUSER): the user's own
+    // programs folder is proposed, and the run registers it as the user's.
+    void InstallForCurrentUser();
 
     // Asked before the window closes: false keeps it open (a wait for the
     // package check ends and closes it itself; during a run the close asks
@@ -81,6 +85,8 @@ private:
     void CreateConfigurationPage();
     void CreateProgressPage();
     void ConnectHandlers();
+    // The proposed folder of the installation's scope into the folder box.
+    void ProposeFolder();
     bool Idle() const { return !installRunning_ && !installFinished_; }
     void WaitForPackageCheck();
     // The package as read from the program's own file; read again after a
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<TPayload> payload_;
     std::string masterRoot_;
     std::string systemFolder_;
+    TInstallScope scope_ = TInstallScope::AllUsers;
     bool cancelRequested_ = false;
     // A run in progress, and an installation that has ended with "Zakończ".
     // Registry keys and values made by earlier installation runs of this

@@ -146,7 +146,8 @@ void TInstallerPages::StartInstallation() {
     }
     SetControlText(EFolder, folder);
     // A run stopped by a Start-menu folder released the package.
-    const std::string other = FolderRefusalText(folder, masterRoot_, frame_.BannerTitle(), ReadPayload());
+    std::string other = FolderRefusalText(folder, masterRoot_, frame_.BannerTitle(), ReadPayload());
+    if (other.empty()) other = ScopeRefusalText(scope_, frame_.BannerTitle(), ReadPayload());
     if (!other.empty()) ShowError(other);
     if (!EnsureChosenFolder(folder)) ShowError(FolderNotCreatedText(folder));
     PanelInst->BringToFront();
@@ -228,6 +229,7 @@ void TInstallerPages::RunInstallation() {
     inputs.Title = frame_.BannerTitle();
     inputs.DesktopShortcut = IsChecked(CBIkonaPulp);
     inputs.StartMenuFolder = IsChecked(CBFoldStart);
+    inputs.Scope = scope_;
     inputs.ProgramPath = frame_.ExePath();
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();

@@ -3,11 +3,13 @@
 #include "app/core/ExitCodes.h"
 #include "app/core/startup/ElevationRelaunch.h"
 #include "app/core/startup/ProgramArguments.h"
+#include "app/core/uninstaller/UninstallRecord.h"
 #include "app/installer/InstallFolder.h"
 #include "app/startup/ConsoleOutput.h"
 #include "app/startup/OutputChannel.h"
 #include "app/startup/StartUpState.h"
 #include "common/Errors.h"
+#include "dialogs/mojeDialog.h"
 #include "shell/PathNames.h"
 #include "shell/WideText.h"
 #include "shell/WinHandles.h"
@@ -79,6 +81,23 @@ int RunElevatedCopy(const TStartUpState& state) {
     return static_cast<int>(code);
 }
 
+// A current user's installer, and the uninstaller of a current user's
+// installation, ask for no rights; every other role that carries a package does.
+bool AsksForRights(const TStartUpState& state) {
+    const TPackageRole role = state.Package.Role;
+    if (role == TPackageRole::None || role == TPackageRole::Damaged) return false;
+    if (role == TPackageRole::Installer) return !state.Switches.CurrentUser;
+    if (role != TPackageRole::Uninstaller) return true;
+    const TUninstallerPackage& uninstaller = state.Package.Head.Uninstaller;
+    return RecordedInstallScope(SplitRecordText(uninstaller.Record), uninstaller.Title) == TInstallScope::AllUsers;
+}
+
+std::string InstallScopeQuestion(const std::string& title) {
+    return "Zainstalować program „" + title +
+           "” dla wszystkich użytkowników tego komputera? „Tak” wymaga uprawnień administratora, „Nie” instaluje "
+           "go tylko dla Ciebie.";
+}
+
 }  // namespace
 
 TElevationHooks& ElevationHooks() {
@@ -86,10 +105,26 @@ TElevationHooks& ElevationHooks() {
     return hooks;
 }
 
+bool ChooseInstallScope(TStartUpState& state, int& exitCode) {
+    const TSilentArguments& switches = state.Switches;
+    if (state.Package.Role != TPackageRole::Installer || switches.Silent || switches.CurrentUser) return true;
+    if (state.Relaunch.Relaunched || ElevationHooks().ProcessIsElevated()) return true;
+    switch (ShowMessageDialog(InstallScopeQuestion(state.Package.Head.Installer.Title), MessageKind::confirmation,
+                              {ButtonKind::Yes, ButtonKind::No, ButtonKind::Cancel}, 0)) {
+    case mrYes:
+        return true;
+    case mrNo:
+        state.Switches.CurrentUser = true;
+        return true;
+    default:
+        exitCode = kExitCancelled;
+        return false;
+    }
+}
+
 bool RunElevatedIfNeeded(const TStartUpState& state, int& exitCode) {
-    const TPackageRole role = state.Package.Role;
-    const bool elevatedRole = role != TPackageRole::None && role != TPackageRole::Damaged;
-    const TElevationStep step = ElevationStep(elevatedRole, ElevationHooks().ProcessIsElevated(), state.Relaunch.Relaunched);
+    const TElevationStep step =
+        ElevationStep(AsksForRights(state), ElevationHooks().ProcessIsElevated(), state.Relaunch.Relaunched);
     if (step == TElevationStep::GoOn) return false;
     try {
         exitCode = RunElevatedCopy(state);

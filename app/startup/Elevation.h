@@ -1,8 +1,10 @@
 #pragma once
-// The installer and the uninstaller run elevated: started without
-// administrator rights, the program starts itself again with "runas", relays
-// what that copy prints, waits for it and ends with its exit code. The
-// designer is never elevated, nor is a program whose package is damaged.
+// The installer and the uninstaller of an installation for every user run
+// elevated: started without administrator rights, the program starts itself
+// again with "runas", relays what that copy prints, waits for it and ends with
+// its exit code. The designer is never elevated, nor is a program whose
+// package is damaged, nor a current user's installer (/CURRENTUSER) or the
+// uninstaller its record names as such.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,6 +16,13 @@ struct TStartUpState;
 
 // A refused prompt (or no administrator to give the rights): nothing was changed.
 extern const char* const kElevationRefusedText;
+
+// An installer with its window, started without /CURRENTUSER and without
+// administrator rights, asks first whose installation it is: every user's goes
+// on to be elevated as before, the current user's goes on here as with
+// /CURRENTUSER (set in state's switches). False when the question was
+// cancelled: exitCode is set and nothing was done.
+bool ChooseInstallScope(TStartUpState& state, int& exitCode);
 
 // When the program carries a package, is not elevated and was not relaunched
 // already, runs the elevated copy with the same arguments (a relative /D=

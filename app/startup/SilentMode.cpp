@@ -41,8 +41,8 @@ constexpr int64_t kUnpackFromBytes = 64 * 1024;
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
 const std::string kSilentModeUsage =
-    std::string("Użycie: instalka /S [/CLOSEAPPS] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n        ") +
-    kUninstallerFileName + " /S [/CLOSEAPPS]";
+    std::string("Użycie: instalka /S [/CURRENTUSER] [/CLOSEAPPS] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n") +
+    "        " + kUninstallerFileName + " /S [/CLOSEAPPS]";
 
 // Nobody can close the programs that hold the run's files: without
 // /CLOSEAPPS the run stops with their names, with it they are asked to close.
@@ -156,8 +156,10 @@ TRunEnd RunEndOf(TInstallationEnd end) {
 // A folder refused before the run starts leaves the outcome failed.
 void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSilentArguments& arguments,
                    const std::string& exePath, TConsole& console, TRunOutcome& outcome) {
-    const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder());
-    const std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
+    const TInstallScope scope = arguments.CurrentUser ? TInstallScope::CurrentUser : TInstallScope::AllUsers;
+    const std::string folder = AbsoluteFolder(arguments.HasFolder ? arguments.Folder : ProposedInstallFolder(scope));
+    std::string other = FolderRefusalText(folder, head.Installer.MasterRoot, head.Installer.Title, payload);
+    if (other.empty()) other = ScopeRefusalText(scope, head.Installer.Title, payload);
     if (!other.empty()) {
         console.ErrorLine(other);
         return;
@@ -195,6 +197,7 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     inputs.Title = head.Installer.Title;
     // Both options as the package offers them.
     inputs.DesktopShortcut = inputs.StartMenuFolder = offersLinks;
+    inputs.Scope = scope;
     inputs.ProgramPath = exePath;
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();

@@ -52,11 +52,12 @@ const char* const kKeyKept = "pozostawiony: klucz nie jest pusty";
 TStepOutcome Outcome(bool succeeded) { return succeeded ? TStepOutcome::Ok : TStepOutcome::Failed; }
 
 // Where the registration says the product was installed; "" when it says nothing.
-std::string RegisteredInstallLocation(const std::string& title) {
-    const std::string key = UninstallKey(title);
+std::string RegisteredInstallLocation(const std::string& title, TInstallScope scope) {
+    const std::string key = UninstallKey(title, scope);
     const std::string path = key.substr(key.find('\\') + 1);
+    const HKEY root = scope == TInstallScope::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     UniqueRegKey opened;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_QUERY_VALUE, opened.Receive()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(root, Widen(path).c_str(), 0, KEY_QUERY_VALUE, opened.Receive()) != ERROR_SUCCESS)
         return std::string();
     wchar_t buffer[MAX_PATH + 1] = {};
     DWORD size = sizeof buffer - sizeof buffer[0], type = 0;
@@ -85,7 +86,7 @@ std::string RecordedInstallationFolder(const std::vector<std::string>& lines, co
         if (IsFullWindowsPath(folder) && CountChar('\\', IncludeTrailingBackslash(folder)) >
                                              CountChar('\\', deepest))
             deepest = IncludeTrailingBackslash(folder);
-    return deepest.empty() ? RegisteredInstallLocation(title) : deepest;
+    return deepest.empty() ? RegisteredInstallLocation(title, RecordedInstallScope(lines, title)) : deepest;
 }
 
 // The folder that holds this one (both with their trailing backslash); "" above a root.
@@ -391,13 +392,11 @@ private:
         }
     }
 
-    // The registration's key, or one of its values (recorded one by one when
-    // the title is empty and the key is the list itself).
+    // The registration's key, or one of its values, for every user or the
+    // current one (a record may hold both when one installation replaced the other).
     bool IsOwnRegistration(const std::string& entry) const {
-        std::string key = UninstallKey(title_);
-        if (title_.empty()) key.pop_back();
-        if (AnsiSameText(entry, key)) return true;
-        return entry.size() > key.size() && entry[key.size()] == '=' && AnsiSameText(entry.substr(0, key.size()), key);
+        return IsRegistrationEntry(entry, title_, TInstallScope::AllUsers) ||
+               IsRegistrationEntry(entry, title_, TInstallScope::CurrentUser);
     }
 
     const std::string title_;

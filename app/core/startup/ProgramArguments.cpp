@@ -77,6 +77,8 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
             result.Silent = true;
         else if (upper == "/CLOSEAPPS")
             result.CloseApps = true;
+        else if (upper == "/CURRENTUSER")
+            result.CurrentUser = true;
         else
             others.push_back(word);
         i = SkipBlanks(tail, end);
@@ -85,6 +87,7 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         TSilentArguments windowed;
         windowed.HasLog = result.HasLog;
         windowed.LogPath = result.LogPath;
+        windowed.CurrentUser = result.CurrentUser;
         if (result.HasLog && result.LogPath.empty()) windowed.Error = "Brak pliku po /LOG=";
         return windowed;
     }

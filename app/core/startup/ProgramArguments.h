@@ -1,6 +1,7 @@
 #pragma once
 // The command-line switches of the scripted modes: silent installation and
-// removal (/S, /D=folder) and the command-line build (/build set /out file).
+// removal (/S, /D=folder, /CURRENTUSER) and the command-line build (/build set
+// /out file).
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct TSilentArguments {
     bool Silent = false;        // /S was given
     bool CloseApps = false;     // /CLOSEAPPS: running programs that hold the run's files are asked to close
     bool HasLog = false;        // /LOG= was given (with or without /S)
+    bool CurrentUser = false;   // /CURRENTUSER was given (with or without /S)
     std::string LogPath;        // its file: up to the next blank, or between quotes
     bool HasFolder = false;     // /D= was given
     std::string Folder;         // the rest of the command line after /D=, blanks included
@@ -25,8 +27,8 @@ struct TSilentArguments {
 // /S and /CLOSEAPPS anywhere, each word separated by blanks; /D= must come last and takes the
 // rest of the line without quotes. /LOG=file before /D=, its file in quotes
 // when it holds blanks (/LOG="C:\a b\x.log", or the whole switch quoted).
-// Letter case of the switches is ignored. Without /S nothing is silent and
-// nothing but /LOG= is looked at.
+// /CURRENTUSER before /D= too. Letter case of the switches is ignored. Without
+// /S nothing is silent and nothing but /LOG= and /CURRENTUSER is looked at.
 TSilentArguments ParseSilentArguments(const std::string& tail);
 // The tail that ParseSilentArguments read, with the /D= folder replaced by
 // folder; the switch and everything before it stay as they stand.

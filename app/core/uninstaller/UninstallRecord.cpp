@@ -18,7 +18,33 @@ const char* const kSectionCommands = "[komendy deinstalatora]";
 
 const char* const kUninstallKeyPrefix = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-std::string UninstallKey(const std::string& title) { return kUninstallKeyPrefix + title; }
+const char* const kUserUninstallKeyPrefix =
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string UninstallKey(const std::string& title, TInstallScope scope) {
+    return (scope == TInstallScope::CurrentUser ? kUserUninstallKeyPrefix : kUninstallKeyPrefix) + title;
+}
+
+bool IsRegistrationEntry(const std::string& entry, const std::string& title, TInstallScope scope) {
+    std::string key = UninstallKey(title, scope);
+    if (title.empty()) key.pop_back();
+    if (AnsiSameText(entry, key)) return true;
+    return entry.size() > key.size() && entry[key.size()] == '=' &&
+           AnsiSameText(entry.substr(0, key.size()), key);
+}
+
+TInstallScope RecordedInstallScope(const std::vector<std::string>& lines, const std::string& title) {
+    bool userRegistration = false;
+    for (const char* header : {kSectionRegistry, kSectionCreatedKeys}) {
+        for (const std::string& entry : SectionEntries(lines, header)) {
+            TRecordedRegistryEntry read;
+            if (ReadRecordedRegistryEntry(entry, read) && IsMachineWideRoot(read.Root)) return TInstallScope::AllUsers;
+            if (header == kSectionRegistry && IsRegistrationEntry(entry, title, TInstallScope::CurrentUser))
+                userRegistration = true;
+        }
+    }
+    return userRegistration ? TInstallScope::CurrentUser : TInstallScope::AllUsers;
+}
 
 bool TUninstallRecord::AddRegistryKey(const std::string& key) {
     for (const std::string& line : lines_)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/installer/RegistryScope.h"
+
 namespace devudo {
 
 // Section headers, in the order in which the record holds them.
@@ -25,8 +27,18 @@ extern const char* const kSectionCommands;        // "[komendy deinstalatora]"
 
 // The key under HKEY_LOCAL_MACHINE at which the uninstaller is registered, less the title.
 extern const char* const kUninstallKeyPrefix;
+// The same under HKEY_CURRENT_USER, for a current user's installation.
+extern const char* const kUserUninstallKeyPrefix;
 // The uninstall registration's full key, as the record's registry section closes with it.
-std::string UninstallKey(const std::string& title);
+std::string UninstallKey(const std::string& title, TInstallScope scope = TInstallScope::AllUsers);
+// The record's entry of that registration: its key, or a value in it (one by
+// one without a title, when the key is the list itself).
+bool IsRegistrationEntry(const std::string& entry, const std::string& title, TInstallScope scope);
+// Whose installation a record removes. The registration's key says it: a
+// record that names the current user's registration and nothing under a
+// machine-wide root is the user's; any other, a record written before
+// installations could be the user's among them, is every user's.
+TInstallScope RecordedInstallScope(const std::vector<std::string>& lines, const std::string& title);
 
 // The record as it is built.
 class TUninstallRecord {

@@ -107,6 +107,35 @@ TEST(ProgramArguments, LogFileBeforeTheFolderWithOrWithoutS) {
     }
 }
 
+// A current user's installation, silent or with the window; /D= still comes last.
+TEST(ProgramArguments, CurrentUserBeforeTheFolderWithOrWithoutS) {
+    struct Case {
+        const char* tail;
+        bool silent, currentUser;
+        const char* folder;
+        const char* log;
+        bool error;
+    } cases[] = {
+        {"/S /CURRENTUSER", true, true, "", "", false},
+        {"/currentuser /s /D=C:\a b", true, true, "C:\a b", "", false},
+        {"/S /CurrentUser /LOG=x.log /D=C:\d", true, true, "C:\d", "x.log", false},
+        {"/CURRENTUSER", false, true, "", "", false},  // the window's installation is the user's too
+        {"/Q /CURRENTUSER /LOG=okno.log", false, true, "", "okno.log", false},
+        {"/S /D=C:\d /CURRENTUSER", true, false, "C:\d /CURRENTUSER", "", false},  // /D= takes the rest
+        {"/S /CURRENTUSERS", true, false, "", "", true},
+        {"/S", true, false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const TSilentArguments a = ParseSilentArguments(c.tail);
+        EXPECT_EQ(a.Silent, c.silent);
+        EXPECT_EQ(a.CurrentUser, c.currentUser);
+        EXPECT_EQ(a.Folder, c.folder);
+        EXPECT_EQ(a.LogPath, c.log);
+        EXPECT_EQ(!a.Error.empty(), c.error) << a.Error;
+    }
+}
+
 // The folder replaced, everything before it and the quotes around the
 // switch kept; the replaced line reads as the same switches.
 TEST(ProgramArguments, SilentFolderReplacedInPlace) {
