@@ -55,6 +55,6 @@ if [ "$test_windows_build" != "$build/windows" ]; then
         >>"$build/CTestTestfile.cmake"
 fi
 # The 32-bit program is what every installer carries: its size is held to a budget.
-echo "add_test(host.devudo_i686_size_within_budget \"$root/tests/app/check-size.sh\" \"$build/windows/app/devudo.exe\" 570000)" \
+echo "add_test(host.devudo_i686_size_within_budget \"$root/tests/app/check-size.sh\" \"$build/windows/app/devudo.exe\" 580000)" \
     >>"$build/CTestTestfile.cmake"
 echo "Built: $build/windows/app/devudo.exe"

@@ -10,6 +10,7 @@ constexpr int kExitFailed = 1;     // stopped by a failure (its text on the erro
 constexpr int kExitBadUsage = 2;   // the arguments could not be understood
 constexpr int kExitNoPackage = 2;  // /S on a program that carries no package (no window opens)
 constexpr int kExitPartial = 3;    // done, but a command or record line failed
+constexpr int kExitRestartNeeded = 3010;  // done, but held files change only at the next start of the system
 constexpr int kExitCancelled = 1602;  // the user cancelled; nothing was done
 
 }  // namespace devudo

@@ -17,6 +17,7 @@ set(DEVUDO_APP_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/startup/ProgramArguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/RegistryLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/RollbackJournal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run/FileHolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/RegistryScope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run/RunLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run/RunOutcome.cpp

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/run/CommandExecution.h"
+#include "app/run/FileHolderLookup.h"
+#include "app/run/FileInUse.h"
+#include "app/installer/DelayedReplacement.h"
 #include "app/installer/InstallFolder.h"
 #include "app/installer/RegistryEntryWriter.h"
 #include "app/installer/RegistryJournal.h"
@@ -181,6 +184,8 @@ public:
     TInstallationEnd Run();
 
 private:
+    bool FreeHeldFiles();
+    std::vector<std::string> FilesToReplace();
     bool CreateProgramFolders();
     // Opens the run's journal in the installation folder, first undoing what
     // a killed run left in it; the folders made so far become its first entries.
@@ -203,19 +208,24 @@ private:
     TTarget TargetOf(const std::string& path);
     // Moves the file the package check unpacked into place; false when there is none to move.
     bool TakeUnpackedFile(int32_t index, const std::string& path);
+    // The file's contents into a file beside the target, moved from the unpacked copy or inflated; the bytes.
+    int64_t TakeFile(TInstallerPackageReader& reader, int32_t index, const std::string& path);
     void WriteRegistryEntries(TInstallerPackageReader& reader);
     void RecordRegistration();
     void MakeDesktopShortcut();
     bool MakeStartMenuEntries();
     bool RunInstallCommands(TInstallerPackageReader& reader);
     void RecordUninstallCommands(TInstallerPackageReader& reader);
-    void WriteUninstaller();
+    // True when the uninstaller replaces the one there only at the next start.
+    bool WriteUninstaller();
     void WriteUninstallerFile(const std::string& path);
     void Register();
     std::string DisplayIconPath() const;
 
     // Appends "OK", pumps messages and tests for cancelling.
     bool StepDone();
+    // The same for a file that is replaced at the next start of the system.
+    bool StepScheduled();
     // Reports the package read so far and the steps done after the files.
     void ReportProgress(const TInstallerPackageReader& reader);
     void ReportProgressAt(int64_t packagePosition);
@@ -271,6 +281,14 @@ TInstallationEnd TInstallation::Run() {
     }
     TInstallationEnd end = TInstallationEnd::MasterRootFolderFailed;
     bool ready = false;
+    try {
+        if (!FreeHeldFiles()) return TInstallationEnd::FilesHeld;
+    } catch (const EAbort&) {
+        return TInstallationEnd::FilesHeld;
+    } catch (const std::exception& error) {
+        ui_.ShowFailure(error);
+        return TInstallationEnd::Failed;
+    }
     try {
         ready = CreateProgramFolders();
     } catch (const EAbort&) {
@@ -411,6 +429,49 @@ bool TInstallation::StepDone() {
     return !ui_.CancelRequested();
 }
 
+bool TInstallation::StepScheduled() {
+    ui_.LogStep(kReplacedAtRestartText, false);
+    ui_.StepFinished(TStepOutcome::Scheduled);
+    ui_.ProcessMessages();
+    return !ui_.CancelRequested();
+}
+
+// Running programs that hold files this run will replace are named before
+// anything changes: the user closes them, or the run stops.
+bool TInstallation::FreeHeldFiles() {
+    const std::vector<std::string> paths = FilesToReplace();
+    if (paths.empty()) return true;
+    const std::unique_ptr<IFileHolders> holders = OpenFileHolders(paths);
+    return ClearFileHolders(*holders, ui_);
+}
+
+// The package's files that stand in the installation folder already, and
+// the uninstaller there; none when the folder is new.
+std::vector<std::string> TInstallation::FilesToReplace() {
+    const std::string folder = IncludeTrailingBackslash(in_.ChosenFolder) + MasterRootWithBackslash(in_.MasterRoot);
+    std::vector<std::string> paths;
+    if (!FolderExists(folder)) return paths;
+    TAppendedPackage package(in_.ProgramPath, in_.PackageStart, in_.PackageLength);
+    PackageReader bytes = package.Reader();
+    TInstallerPackageReader reader(bytes);
+    reader.SkipTo(TInstallerField::FileCount);
+    reader.TakeInt32();
+    while (reader.Field() == TInstallerField::FileName) {
+        const int32_t index = reader.FileIndex();
+        const std::string name = reader.TakeFileHead().Name;
+        reader.Skip();
+        // A name the run refuses names no file of the installation.
+        try {
+            CheckPackageFileName(index, name);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (FileExists(folder + name)) paths.push_back(folder + name);
+    }
+    if (FileExists(folder + kUninstallerFileName)) paths.push_back(folder + kUninstallerFileName);
+    return paths;
+}
+
 bool TInstallation::CreateProgramFolders() {
     ui_.LogStep("Tworzenie folderów .... ", true);
     record_.Add(kSectionProgramFolders);
@@ -482,9 +543,9 @@ TInstallationEnd TInstallation::Unpack() {
     if (!RunInstallCommands(reader)) return TInstallationEnd::Cancelled;
     RecordUninstallCommands(reader);
 
-    WriteUninstaller();
+    const bool uninstallerLater = WriteUninstaller();
     StepProgress(reader, stepUnits_);
-    if (!StepDone()) return TInstallationEnd::Cancelled;
+    if (!(uninstallerLater ? StepScheduled() : StepDone())) return TInstallationEnd::Cancelled;
 
     Register();
     ShowProgress(progressTotal_);
@@ -513,15 +574,23 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         const std::string path = installationFolder_ + head.Name;
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         TTarget target = TargetOf(path);
+        // A file a running program still holds is replaced at the next start.
+        const bool later = target != TTarget::Missing && IsHeldAgainstWriting(path);
         std::string backup;
-        // A file another program holds so that it cannot be written stays
-        // where it is: the write says why it cannot replace it.
-        if (target == TTarget::Missing)
+        // The replacement beside it goes again on a rollback, and with it
+        // the rename the system was asked to make at the next start.
+        if (later)
+            journal_->Add({TJournalStep::NewFile, ReplacementBeside(path)});
+        else if (target == TTarget::Missing)
             journal_->Add({TJournalStep::NewFile, path});
         else if (WriteOpens(path))
             target = SetAside(path, &backup);
         if (!backup.empty() && !IsProductFile(path)) foreignFiles_.emplace_back(path, backup);
-        if (!TakeUnpackedFile(index, path)) {
+        if (later) {
+            const std::string beside = ReplacementBeside(path);
+            WholeOrNothing(beside, [&] { installedBytes_ += TakeFile(reader, index, beside); }, TTarget::Missing);
+            ReplaceAtRestart(beside, path);
+        } else if (!TakeUnpackedFile(index, path)) {
             const TInflateProgress progress = [this](int64_t position) { FileProgress(position); };
             WholeOrNothing(path, [&] { installedBytes_ += reader.TakeBlobIntoFile(path, progress); }, target);
         } else {
@@ -531,9 +600,15 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (index == 1) firstFilePath_ = path;
         record_.Add(path);
         ReportProgress(reader);
-        if (!StepDone()) return false;
+        if (!(later ? StepScheduled() : StepDone())) return false;
     }
     return true;
+}
+
+int64_t TInstallation::TakeFile(TInstallerPackageReader& reader, int32_t index, const std::string& path) {
+    if (!TakeUnpackedFile(index, path)) return reader.TakeBlobIntoFile(path);
+    reader.Skip();
+    return static_cast<int64_t>(FileSizeOf(path));
 }
 
 // The folders of a file's path below the installation folder, outermost
@@ -681,13 +756,20 @@ void TInstallation::RecordUninstallCommands(TInstallerPackageReader& reader) {
     record_.AddCommandLines(text);
 }
 
-void TInstallation::WriteUninstaller() {
+bool TInstallation::WriteUninstaller() {
     ui_.LogStep("Tworzę deinstalator .... ", true);
     const std::string path = installationFolder_ + kUninstallerFileName;
+    if (IsHeldAgainstWriting(path)) {
+        const std::string beside = ReplacementBeside(path);
+        journal_->Add({TJournalStep::NewFile, beside});
+        WholeOrNothing(beside, [&] { WriteUninstallerFile(beside); }, TTarget::Missing);
+        ReplaceAtRestart(beside, path);
+        return true;
+    }
     // One held so that it cannot be written stays as it is: the write fails naming it.
     if (!WriteOpens(path)) {
         WholeOrNothing(path, [&] { WriteUninstallerFile(path); });
-        return;
+        return false;
     }
     // The earlier uninstaller keeps working until the new one is whole: it is
     // made in the journal's folder and swapped in by renames.
@@ -704,6 +786,7 @@ void TInstallation::WriteUninstaller() {
         const std::string reason = SystemErrorReason(static_cast<int>(code));
         throw EInOutError("Nie można utworzyć pliku \"" + path + "\": " + reason, static_cast<int>(code), path, reason);
     }
+    return false;
 }
 
 void TInstallation::WriteUninstallerFile(const std::string& path) {
@@ -792,8 +875,8 @@ std::string MasterRootWithBackslash(const std::string& masterRoot) {
 TInstallationEnd ExecuteInstallation(const TInstallationInputs& inputs, IInstallationUi& ui) {
     const TInstallationEnd end = TInstallation(inputs, ui).Run();
     // The one place the run's end is told. A run stopped by the program
-    // folders has not finished: it can be started again.
-    if (end != TInstallationEnd::MasterRootFolderFailed) ui.RunFinished(end);
+    // folders or by held files has not finished: it can be started again.
+    if (end != TInstallationEnd::MasterRootFolderFailed && end != TInstallationEnd::FilesHeld) ui.RunFinished(end);
     return end;
 }
 

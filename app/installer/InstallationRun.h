@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 
+#include "app/core/run/FileHolders.h"
 #include "app/core/installer/RegistryScope.h"
 #include "app/core/uninstaller/RegistryOwnership.h"
 #include "app/core/run/RunOutcome.h"
@@ -52,19 +53,22 @@ enum class TInstallationEnd {
     Cancelled,               // at a check point, the package open
     CancelledBeforePackage,  // at the check point after the program folders
     MasterRootFolderFailed,  // the package was never opened; the run can be started again
+    FilesHeld,               // stopped before its first change: running programs hold its files; may start again
     StartMenuFolderFailed,
     Failed,                  // any other failure once the package was open
 };
 
-class IInstallationUi {
+class IInstallationUi : public IHeldFilesQuestion {
 public:
     virtual ~IInstallationUi() = default;
     virtual void ClearLog() = 0;
     // newLine: the text becomes a new last line (and the newest lines are kept in
     // view); otherwise it is appended to the last line. Pumps pending messages.
     virtual void LogStep(const std::string& text, bool newLine) = 0;
-    // The outcome of the step on the last line (an install command's result).
+    // The outcome of the step on the last line (an install command's result,
+    // a file replaced only at the next start of the system).
     virtual void StepFinished(TStepOutcome) {}
+    // FilesHeld: running programs hold files the run is about to replace.
     virtual void ProcessMessages() = 0;
     virtual bool CancelRequested() = 0;
     virtual void SetBusy(bool busy) = 0;
@@ -74,7 +78,7 @@ public:
     virtual void FolderNotCreated(const std::string& path) = 0;
     // A failure that stops the run after the package was opened: its own text.
     virtual void ShowFailure(const std::exception& error) = 0;
-    // The run has ended in any way but MasterRootFolderFailed.
+    // The run has ended in any way but MasterRootFolderFailed and FilesHeld.
     virtual void RunFinished(TInstallationEnd end) = 0;
     // How far the run has come: done of total (both grow with the package's
     // bytes unpacked and the steps after the files). done reaches total only

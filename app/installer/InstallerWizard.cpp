@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/core/ExitCodes.h"
+#include "app/core/run/FileHolders.h"
 #include "app/core/run/RunLog.h"
 #include "app/ui/Application.h"
 #include "app/installer/BackgroundPackageCheck.h"
@@ -45,6 +46,16 @@ public:
         if (lines_.Add(text, newLine, whole)) ProcessRunLog().Line(whole);
     }
     void StepFinished(TStepOutcome outcome) override { outcome_.Count(outcome); }
+    // Stopped, the run has changed nothing: the configuration page is back
+    // for another "Instaluj" once the programs are closed.
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>& programs) override {
+        const int answer = ShowMessageDialog(HeldFilesQuestion(kFilesToReplaceHeld, programs), MessageKind::warning,
+                                             {ButtonKind::Retry, ButtonKind::Cancel}, 0);
+        if (answer == mrRetry) return THeldFilesAnswer::Retry;
+        pages_.PanelKonf->BringToFront();
+        SetFocus(pages_.BOK2);
+        return THeldFilesAnswer::Stop;
+    }
     void ProcessMessages() override { Application().ProcessMessages(); }
     bool CancelRequested() override { return pages_.cancelRequested_; }
     // The window answers during the pause, and a cancel ends it.
@@ -254,10 +265,11 @@ void TInstallerPages::RunInstallation() {
     // The last run says how the window ends; a folder that could not be made
     // fails it, unless a later run does better.
     exitCode_ = ui.ExitCode();
-    // Only a folder that could not be created leaves the configuration page in
-    // front, ready for another "Instaluj".
-    installFinished_ =
-        end != TInstallationEnd::MasterRootFolderFailed && end != TInstallationEnd::StartMenuFolderFailed;
+    // Only a folder that could not be created, or files held by running
+    // programs, leave the configuration page in front, ready for another
+    // "Instaluj".
+    installFinished_ = end != TInstallationEnd::MasterRootFolderFailed &&
+                       end != TInstallationEnd::StartMenuFolderFailed && end != TInstallationEnd::FilesHeld;
 }
 
 void TInstallerPages::ShowInstallProgress(int64_t done, int64_t total) {

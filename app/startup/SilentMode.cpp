@@ -13,6 +13,7 @@
 #include "app/installer/UnpackFolder.h"
 #include "app/uninstaller/UninstallRun.h"
 #include "app/core/ExitCodes.h"
+#include "app/core/run/FileHolders.h"
 #include "app/core/run/RunLog.h"
 #include "app/core/run/RunOutcome.h"
 #include "app/core/run/StepResultText.h"
@@ -40,14 +41,27 @@ constexpr int64_t kUnpackFromBytes = 64 * 1024;
 const char* const kNoPackage = "Brak pakietu instalatora ani deinstalatora w pliku ";
 
 const std::string kSilentModeUsage =
-    std::string("Użycie: instalka /S [/CURRENTUSER] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n") +
-    "        " + kUninstallerFileName + " /S";
+    std::string("Użycie: instalka /S [/CURRENTUSER] [/CLOSEAPPS] [/D=folder]   (folder: reszta wiersza, bez cudzysłowów)\r\n") +
+    "        " + kUninstallerFileName + " /S [/CLOSEAPPS]";
+
+// Nobody can close the programs that hold the run's files: without
+// /CLOSEAPPS the run stops with their names, with it they are asked to close.
+THeldFilesAnswer AnswerForHolders(TConsole& console, bool closeApps, const char* held,
+                                  const std::vector<std::string>& programs) {
+    if (!closeApps) {
+        console.ErrorLine(HeldFilesRefusal(held, programs));
+        return THeldFilesAnswer::Stop;
+    }
+    console.Line(ClosingHoldersLine(programs));
+    return THeldFilesAnswer::CloseThem;
+}
 
 // The installation run's log, a line at a time on the console; its steps'
 // outcomes counted.
 class TConsoleInstallationUi : public IInstallationUi {
 public:
-    TConsoleInstallationUi(TConsole& console, TRunOutcome& outcome) : console_(console), outcome_(outcome) {}
+    TConsoleInstallationUi(TConsole& console, TRunOutcome& outcome, bool closeApps)
+        : console_(console), outcome_(outcome), closeApps_(closeApps) {}
     ~TConsoleInstallationUi() override { Flush(); }
 
     void ClearLog() override {
@@ -59,6 +73,10 @@ public:
         if (lines_.Add(text, newLine, whole)) console_.Line(whole);
     }
     void StepFinished(TStepOutcome outcome) override { outcome_.Count(outcome); }
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>& programs) override {
+        Flush();
+        return AnswerForHolders(console_, closeApps_, kFilesToReplaceHeld, programs);
+    }
     void ProcessMessages() override {}
     bool CancelRequested() override { return false; }
     void SetBusy(bool) override {}
@@ -79,6 +97,7 @@ private:
     }
     TConsole& console_;
     TRunOutcome& outcome_;
+    const bool closeApps_;
     TLogLineJoiner lines_;
 };
 
@@ -86,9 +105,12 @@ private:
 // its steps' outcomes counted, and the lines they stand on kept for the console.
 class TConsoleUninstallUi : public IUninstallUi {
 public:
-    TConsoleUninstallUi(std::vector<std::string> lines, TRunOutcome& outcome)
-        : lines_(std::move(lines)), outcome_(outcome) {}
+    TConsoleUninstallUi(std::vector<std::string> lines, TRunOutcome& outcome, TConsole& console, bool closeApps)
+        : lines_(std::move(lines)), outcome_(outcome), console_(console), closeApps_(closeApps) {}
     bool Confirm(const std::string&) override { return true; }
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>& programs) override {
+        return AnswerForHolders(console_, closeApps_, kFilesToRemoveHeld, programs);
+    }
     int LineCount() override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines_.at(static_cast<size_t>(index)) = text; }
@@ -115,6 +137,8 @@ private:
     // The line of each step, in the order the steps ended.
     std::vector<int> finished_;
     TRunOutcome& outcome_;
+    TConsole& console_;
+    const bool closeApps_;
 };
 
 // A folder refused before the run starts leaves the outcome failed.
@@ -166,17 +190,20 @@ void SilentInstall(const TPayload& payload, const TPackageHead& head, const TSil
     inputs.PackageStart = payload.PackageStart();
     inputs.PackageLength = payload.PackageLength();
     inputs.UnpackedFolder = check.UnpackFolder;
-    TConsoleInstallationUi ui(console, outcome);
+    TConsoleInstallationUi ui(console, outcome, arguments.CloseApps);
     // The links are COM objects; a package that offers none runs without COM.
     std::unique_ptr<ComInitialization> com;
     if (inputs.DesktopShortcut || inputs.StartMenuFolder) com = std::make_unique<ComInitialization>();
     outcome.End(RunEndOf(ExecuteInstallation(inputs, ui)));
 }
 
-void SilentUninstall(const TPackageHead& head, TConsole& console, TRunOutcome& outcome) {
-    TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record), outcome);
-    ExecuteUninstall(head.Uninstaller.Title, ui);
+// Stopped by held files, the run did nothing and leaves the outcome failed.
+void SilentUninstall(const TPackageHead& head, const TSilentArguments& arguments, TConsole& console,
+                     TRunOutcome& outcome) {
+    TConsoleUninstallUi ui(SplitRecordText(head.Uninstaller.Record), outcome, console, arguments.CloseApps);
+    const bool ran = ExecuteUninstall(head.Uninstaller.Title, ui);
     ui.PrintSteps(console);
+    if (!ran) return;
     console.Line(kRunClosingLine);
     outcome.End(TRunEnd::Completed);
 }
@@ -211,7 +238,7 @@ bool RunSilentIfAsked(const TStartUpState& state, int& exitCode) {
         if (state.Package.Role == TPackageRole::Installer) {
             SilentInstall(*state.Package.Payload, head, arguments, state.ExePath, console, outcome);
         } else if (state.Package.Role == TPackageRole::Uninstaller) {
-            SilentUninstall(head, console, outcome);
+            SilentUninstall(head, arguments, console, outcome);
         } else {
             console.ErrorLine("Nieznany rodzaj pakietu");
         }

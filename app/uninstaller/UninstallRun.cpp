@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "app/run/CommandExecution.h"
+#include "app/run/FileHolderLookup.h"
+#include "app/run/FileInUse.h"
 #include "app/uninstaller/ProgramRemoval.h"
 #include "app/uninstaller/RegistryRemoval.h"
+#include "app/uninstaller/RestartRemoval.h"
 #include "app/core/run/StepResultText.h"
 #include "app/core/run/UninstallRegistration.h"
 #include "app/core/uninstaller/RegistryOwnership.h"
@@ -135,6 +138,17 @@ public:
                         ", a uruchomiono go z folderu " + startedIn + ". Nic nie zostało usunięte.");
     }
 
+    // Running programs that hold the product's files are named before
+    // anything is done: the user closes them, or the run stops.
+    bool FreeHeldFiles() {
+        std::vector<std::string> paths;
+        for (const std::string& file : SectionEntries(Lines(), kSectionProgramFiles))
+            if (IsFullWindowsPath(file) && FileExists(file)) paths.push_back(file);
+        if (paths.empty()) return true;
+        const std::unique_ptr<IFileHolders> holders = OpenFileHolders(paths);
+        return ClearFileHolders(*holders, ui_);
+    }
+
     void Run() {
         RunCommands();
         RemoveFiles(kSectionProgramFiles, kFileStep, true);
@@ -220,8 +234,14 @@ private:
         if (RefuseRelative(index, marked, entry)) return;
         if (FileExists(entry)) {
             const bool deleted = DeleteFileW(Widen(entry).c_str()) != 0;
-            if (!deleted) fileLeft_ = true;
-            FinishRemoval(index, marked, deleted);
+            const DWORD failure = deleted ? ERROR_SUCCESS : GetLastError();
+            // A file a running program holds goes at the next start of the system.
+            if (!deleted && DeletionRefusedAsHeld(failure, entry) && restartRemovals_.ScheduleFile(entry)) {
+                Report(index, marked + kHeldFileRemovedAtRestartText, TStepOutcome::Scheduled);
+            } else {
+                if (!deleted) fileLeft_ = true;
+                FinishRemoval(index, marked, deleted);
+            }
             ui_.ShowLine(index);
         } else {
             FinishMissing(index, marked + texts.missing);
@@ -367,6 +387,8 @@ private:
         if (!RefuseRelative(line, marked, entry)) {
             if (!FolderExists(entry)) {
                 FinishMissing(line, marked + kFolderStep.missing);
+            } else if (restartRemovals_.HoldsOnlyScheduled(entry) && restartRemovals_.ScheduleFolder(entry)) {
+                Report(line, marked + kFolderRemovedAtRestartText, TStepOutcome::Scheduled);
             } else if (keptText != nullptr && !IsFolderEmpty(entry)) {
                 Report(line, marked + keptText, TStepOutcome::Kept);
             } else {
@@ -410,6 +432,7 @@ private:
     std::string installationFolder_;  // "" when the record names none
     bool fileLeft_ = false;
     bool stepFailed_ = false;
+    TRestartRemovals restartRemovals_;
 };
 
 }  // namespace
@@ -419,6 +442,7 @@ bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned comma
     TUninstallation run(title, ui, commandPauseMs, programPath.empty() ? ProgramFilePath() : programPath);
     run.RefuseAnotherFolder();
     if (!ui.Confirm("Odinstalować program " + title + " ?")) return false;
+    if (!run.FreeHeldFiles()) return false;
     run.Run();
     return true;
 }

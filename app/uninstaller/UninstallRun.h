@@ -7,15 +7,18 @@
 // through IUninstallUi, which the uninstaller page implements.
 #include <string>
 
+#include "app/core/run/FileHolders.h"
 #include "app/core/run/StepOutcome.h"
 
 namespace devudo {
 
-class IUninstallUi {
+class IUninstallUi : public IHeldFilesQuestion {
 public:
     virtual ~IUninstallUi() = default;
     // The yes/no question before anything is done; true for yes.
     virtual bool Confirm(const std::string& question) = 0;
+    // FilesHeld: running programs hold files the run is about to remove;
+    // asked after the question.
     // The record's lines, addressed by index from 0. Replacing a line keeps the
     // number of lines and every other line.
     virtual int LineCount() = 0;
@@ -40,7 +43,13 @@ public:
 constexpr unsigned kUninstallCommandPauseMs = 1000;
 
 // Asks "Odinstalować program " + title + " ?"; on yes runs the whole removal and
-// returns true, on no returns false with nothing changed.
+// returns true, on no returns false with nothing changed, as when running
+// programs hold the product's files and the answer is to stop.
+//
+// A file a running program still holds when its turn comes is deleted at the
+// next start of the system (its step's outcome Scheduled), and so is each
+// folder the installation made that holds nothing else by then; the product's
+// registration goes as if they had gone.
 //
 // After the record's steps the run clears up after itself, when every program
 // file went: the uninstaller (programPath; empty for this process's own file)

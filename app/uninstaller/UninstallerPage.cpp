@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "app/core/run/FileHolders.h"
 #include "app/core/run/RunLog.h"
 #include "app/core/run/RunOutcome.h"
 #include "app/ui/Application.h"
@@ -33,6 +34,12 @@ public:
     }
 
     bool Confirm(const std::string& question) override { return devudo::Confirm(question); }
+    // Stopped, the run has changed nothing: "Odinstaluj" starts it again.
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>& programs) override {
+        const int answer = ShowMessageDialog(HeldFilesQuestion(kFilesToRemoveHeld, programs), MessageKind::warning,
+                                             {ButtonKind::Retry, ButtonKind::Cancel}, 0);
+        return answer == mrRetry ? THeldFilesAnswer::Retry : THeldFilesAnswer::Stop;
+    }
     int LineCount() override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) override { return lines_.at(static_cast<size_t>(index)); }
 

@@ -14,19 +14,26 @@ enum class TRunEnd {
 
 class TRunOutcome {
 public:
-    // A step's outcome as the run reported it; only a failure counts.
+    // A step's outcome as the run reported it; failures and steps left to
+    // the next start of the system count.
     void Count(TStepOutcome step);
     void End(TRunEnd end) { end_ = end; }
 
     int FailedSteps() const { return failedSteps_; }
+    int ScheduledSteps() const { return scheduledSteps_; }
     // A run that never said how it ended stopped on the way.
     TRunEnd HowEnded() const { return end_; }
-    // kExitOk, kExitPartial for a completed run with failed steps,
-    // kExitCancelled for a cancelled one, else kExitFailed.
+    // kExitFailed for a run that stopped, kExitCancelled for one the user
+    // cancelled; for a completed one kExitPartial when a step failed, else
+    // kExitRestartNeeded when a step waits for the next start of the system,
+    // else kExitOk. A failure comes first: a deployment takes 3010 for
+    // success, which a failed step is not (its log still names the steps left
+    // to the restart).
     int ExitCode() const;
 
 private:
     int failedSteps_ = 0;
+    int scheduledSteps_ = 0;
     TRunEnd end_ = TRunEnd::Failed;
 };
 

@@ -9,6 +9,7 @@ enum class TStepOutcome {
     Failed,
     Skipped,  // never acted on, as what it names cannot be told safely: not a failure
     Kept,     // left in place, as it holds something else (a folder or key not empty): not a failure
+    Scheduled,  // a held file replaced or removed at the next start of the system: done then, not a failure
 };
 
 }  // namespace devudo

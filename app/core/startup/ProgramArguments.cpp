@@ -72,9 +72,12 @@ TSilentArguments ParseSilentArguments(const std::string& tail) {
         size_t end = i;
         while (end < tail.size() && !IsSpaceOrTab(tail[end])) ++end;
         std::string word = tail.substr(i, end - i);
-        if (AsciiUpperCase(word) == "/S")
+        const std::string upper = AsciiUpperCase(word);
+        if (upper == "/S")
             result.Silent = true;
-        else if (AsciiUpperCase(word) == "/CURRENTUSER")
+        else if (upper == "/CLOSEAPPS")
+            result.CloseApps = true;
+        else if (upper == "/CURRENTUSER")
             result.CurrentUser = true;
         else
             others.push_back(word);

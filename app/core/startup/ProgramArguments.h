@@ -14,6 +14,7 @@ std::string ArgumentsTail(const std::string& commandLine);
 
 struct TSilentArguments {
     bool Silent = false;        // /S was given
+    bool CloseApps = false;     // /CLOSEAPPS: running programs that hold the run's files are asked to close
     bool HasLog = false;        // /LOG= was given (with or without /S)
     bool CurrentUser = false;   // /CURRENTUSER was given (with or without /S)
     std::string LogPath;        // its file: up to the next blank, or between quotes
@@ -23,7 +24,7 @@ struct TSilentArguments {
     bool FolderQuoted = false;  // the switch was put in double quotes
     std::string Error;          // not empty: bad usage, and what was wrong
 };
-// /S anywhere, each word separated by blanks; /D= must come last and takes the
+// /S and /CLOSEAPPS anywhere, each word separated by blanks; /D= must come last and takes the
 // rest of the line without quotes. /LOG=file before /D=, its file in quotes
 // when it holds blanks (/LOG="C:\a b\x.log", or the whole switch quoted).
 // /CURRENTUSER before /D= too. Letter case of the switches is ignored. Without

@@ -20,8 +20,10 @@
 #include "container/Payload.h"
 #include "shell/SpecialFolders.h"
 #include "shell/WinHandles.h"
+#include "support/FakeFileHolders.h"
 #include "support/InstallTestSupport.h"
 #include "support/PeBytes.h"
+#include "support/PendingRenames.h"
 #include "support/ShellTestSupport.h"
 
 namespace devudo::test {
@@ -51,6 +53,16 @@ public:
     }
     void ShowFailure(const std::exception& error) override { failures.push_back(error.what()); }
     void RunFinished(TInstallationEnd end) override { finished.push_back(end); }
+    void StepFinished(TStepOutcome outcome) override { outcomes.push_back({log.back(), outcome}); }
+    // Answers as scripted, one answer a question.
+    THeldFilesAnswer FilesHeld(const Strings& programs) override {
+        heldAsked.push_back(programs);
+        if (heldAsked.size() > heldAnswers.size()) {
+            ADD_FAILURE() << "an unexpected question about held files";
+            return THeldFilesAnswer::Stop;
+        }
+        return heldAnswers[heldAsked.size() - 1];
+    }
     void Progress(int64_t done, int64_t total) override { progress.push_back({done, total}); }
 
     std::function<bool(const Strings&)> cancelWhen;
@@ -64,6 +76,9 @@ public:
     Strings log, folderFailures, failures;
     std::vector<bool> busyCalls;
     std::vector<TInstallationEnd> finished;
+    std::vector<std::pair<std::string, TStepOutcome>> outcomes;  // with the line they end
+    std::vector<THeldFilesAnswer> heldAnswers;
+    std::vector<Strings> heldAsked;
 };
 
 // The record box of an uninstaller: answers yes and keeps the lines.
@@ -71,6 +86,10 @@ class RecordBox : public IUninstallUi {
 public:
     explicit RecordBox(Strings record) : lines(std::move(record)) {}
     bool Confirm(const std::string&) override { return true; }
+    THeldFilesAnswer FilesHeld(const Strings&) override {
+        ADD_FAILURE() << "no program holds these files";
+        return THeldFilesAnswer::Stop;
+    }
     int LineCount() override { return static_cast<int>(lines.size()); }
     std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }
@@ -601,6 +620,103 @@ TEST_F(InstallationRun, AFileThatCannotBeWrittenStopsTheRunWithAMessageNamingIt)
         EXPECT_FALSE(IsFile(chosen_ + "\\sub\\evil.txt"));
         EXPECT_FALSE(IsFile(chosen_ + "\\deinst.exe"));
         EXPECT_EQ(ReadTextFile(chosen_ + "\\held"), "the user's own");
+    }
+}
+
+// Before its first change the run names the running programs that hold the
+// files it will replace (those there already, and the uninstaller); the
+// answer stops it with nothing changed, looks again, or has them closed.
+TEST_F(InstallationRun, ProgramsHoldingFilesToReplaceAreNamedBeforeAnythingChanges) {
+    using Answer = THeldFilesAnswer;
+    const Strings holders{"Edytor", "Przeglądarka zdjęć"};
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        End end;
+        int lookups, closes;
+    } cases[] = {
+        {"stopped", {Answer::Stop}, End::FilesHeld, 1, 0},
+        {"closed by the user", {Answer::Retry}, End::Completed, 2, 0},
+        {"asked to close", {Answer::CloseThem}, End::Completed, 1, 1},
+    };
+    package_.MasterRoot = "Tarvelo";
+    const std::string folder = chosen_ + "\\Tarvelo\\";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        package_.Files = {PackageFile("a.txt", 0, "A1"), PackageFile("b.txt", 0, "B1")};
+        {
+            FakeFileHolders fake({holders});
+            RecordingUi first;
+            ASSERT_EQ(Run(first), End::Completed);
+            EXPECT_TRUE(fake.sessions.empty()) << "a new folder holds nothing to replace";
+        }
+        package_.Files = {PackageFile("a.txt", 0, "A2"), PackageFile("b.txt", 0, "B2"), PackageFile("c.txt", 0, "C2")};
+        FakeFileHolders fake({holders});
+        RecordingUi ui;
+        ui.heldAnswers = c.answers;
+        EXPECT_EQ(Run(ui), c.end);
+        ASSERT_EQ(fake.sessions.size(), 1u);
+        EXPECT_EQ(fake.sessions[0], (Strings{folder + "a.txt", folder + "b.txt", folder + "deinst.exe"}));
+        EXPECT_EQ(ui.heldAsked, std::vector<Strings>{holders});
+        EXPECT_EQ(fake.lookups, c.lookups);
+        EXPECT_EQ(fake.closes, c.closes);
+        const bool stopped = c.end == End::FilesHeld;
+        EXPECT_EQ(ReadTextFile(folder + "a.txt"), stopped ? "A1" : "A2");
+        EXPECT_EQ(IsFile(folder + "c.txt"), !stopped);
+        EXPECT_EQ(ui.finished, stopped ? std::vector<End>{} : std::vector<End>{End::Completed})
+            << "a stopped run can start again";
+        if (stopped) EXPECT_EQ(ui.log, Strings{});
+    }
+}
+
+// A file a running program still holds when its turn comes (one the user did
+// not close) is written beside it and put in its place at the next start of
+// the system; the run goes on and says so on the file's line.
+TEST_F(InstallationRun, AFileStillHeldIsReplacedAtTheNextStart) {
+    struct Case {
+        const char* held;
+        std::string line;  // the held file's log line
+    } cases[] = {
+        {"b.txt", "Kopiowanie pliku b.txt .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera"},
+        {"deinst.exe", "Tworzę deinstalator .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera"},
+    };
+    package_.MasterRoot = "Tarvelo";
+    const std::string folder = chosen_ + "\\Tarvelo\\";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        RemoveTreeQuietly(chosen_);
+        MakeFolder(chosen_);
+        package_.Files = {PackageFile("a.txt", 0, "A1"), PackageFile("b.txt", 0, "B1")};
+        RecordingUi first;
+        ASSERT_EQ(Run(first), End::Completed);
+        const std::string target = folder + c.held, beside = target + ".~dvunew";
+        const std::string before = ReadTextFile(target);
+
+        package_.Files = {PackageFile("a.txt", 0, "A2"), PackageFile("b.txt", 0, "B2"), PackageFile("c.txt", 0, "C2")};
+        RecordingUi ui;
+        {
+            LockedFile held(target);
+            ASSERT_TRUE(held.Locked());
+            EXPECT_EQ(Run(ui), End::Completed);
+        }
+        EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), c.line), ui.log.end());
+        const std::vector<std::pair<std::string, TStepOutcome>> scheduled{{c.line, TStepOutcome::Scheduled}};
+        EXPECT_EQ(ui.outcomes, scheduled);
+        EXPECT_EQ(ui.finished, std::vector<End>{End::Completed});
+        EXPECT_EQ(ReadTextFile(target), before) << "the held file itself stays until the restart";
+        EXPECT_EQ(ReadTextFile(folder + "a.txt"), "A2");
+        if (std::string(c.held) == "b.txt")
+            EXPECT_EQ(ReadTextFile(beside), "B2");
+        else
+            EXPECT_EQ(SectionEntries(SplitRecordText(ReadUninstallerFile(beside).Record), kSectionProgramFiles),
+                      (Strings{folder + "a.txt", folder + "b.txt", folder + "c.txt"}));
+        const std::vector<PendingRename> renames = PendingRenames();
+        const int at = PendingRenameOf(renames, beside);
+        ASSERT_GE(at, 0) << "no replacement asked of the next start";
+        EXPECT_EQ(renames[static_cast<size_t>(at)].to, target);
+        EXPECT_TRUE(renames[static_cast<size_t>(at)].replace);
     }
 }
 

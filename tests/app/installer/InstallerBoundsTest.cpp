@@ -245,8 +245,9 @@ TEST(InstallerBounds, AFolderWhoseUninstallerIsNotThisProductsIsRefusedBeforeWri
 }
 
 // Another process holds the product's uninstaller open without leave to
-// write it, yet with leave to delete it: the reinstall cannot write it and
-// stops, and the uninstaller it could not open stays as it was.
+// write it, yet with leave to delete it: the reinstall cannot write it now,
+// leaves the new one beside it for the next start of the system (exit code
+// 3010), and the uninstaller it could not open stays as it was.
 TEST(InstallerBounds, AFileTheInstallCannotOpenIsNeverDeleted) {
     const std::string word = UniqueWord("DevudoTrzymany");
     ScratchDir base;
@@ -265,11 +266,13 @@ TEST(InstallerBounds, AFileTheInstallCannotOpenIsNeverDeleted) {
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held);
         output = SilentInstall(base.Path() + "inst.exe", base.Path() + "Cel", code);
-        EXPECT_EQ(code, 1u) << output;
-        EXPECT_NE(output.find(uninstaller), std::string::npos) << output;
+        EXPECT_EQ(code, 3010u) << output;
+        EXPECT_NE(output.find("Tworzę deinstalator .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu"),
+                  std::string::npos) << output;
     }
     ASSERT_TRUE(IsFile(uninstaller));
     EXPECT_TRUE(ReadAll(uninstaller) == before) << "the file was written";
+    EXPECT_TRUE(IsFile(uninstaller + ".~dvunew"));
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ public:
         else
             log.back() += text;
     }
+    THeldFilesAnswer FilesHeld(const Strings&) override {
+        ADD_FAILURE() << "no program holds these files";
+        return THeldFilesAnswer::Stop;
+    }
     void ProcessMessages() override {}
     bool CancelRequested() override { return ++checkPoints == cancelAt_; }
     void SetBusy(bool) override {}
@@ -63,6 +67,10 @@ class AnsweringBox : public IUninstallUi {
 public:
     explicit AnsweringBox(Strings record) : lines(std::move(record)) {}
     bool Confirm(const std::string&) override { return true; }
+    THeldFilesAnswer FilesHeld(const Strings&) override {
+        ADD_FAILURE() << "no program holds these files";
+        return THeldFilesAnswer::Stop;
+    }
     int LineCount() override { return static_cast<int>(lines.size()); }
     std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }

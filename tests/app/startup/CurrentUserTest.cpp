@@ -302,6 +302,10 @@ public:
     void FolderNotCreated(const std::string& path) override { failure = path; }
     void ShowFailure(const std::exception& error) override { failure = error.what(); }
     void RunFinished(TInstallationEnd) override {}
+    THeldFilesAnswer FilesHeld(const std::vector<std::string>&) override {
+        ADD_FAILURE() << "no program holds these files";
+        return THeldFilesAnswer::Stop;
+    }
     std::string failure;
 };
 

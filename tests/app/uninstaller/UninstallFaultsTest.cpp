@@ -1,6 +1,6 @@
 // Faults met by a real installation and its uninstaller, run silently as
-// programs: a file held open by another process or read-only at uninstall,
-// a read-only file at reinstall. Each looks at what is on disk and in the
+// programs: a read-only file at uninstall and at reinstall. (A file held open
+// by another process changes at the next start of the system instead.) Each looks at what is on disk and in the
 // registry afterwards.
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ protected:
     const std::string installer_ = base_.Path() + "inst.exe";
 };
 
-// A file of the product that cannot go fails on its own line and keeps the
-// product in the list of installed programs; once it is free, the uninstaller
-// run again takes it and the registration.
+// A file of the product that cannot go (though no program holds it) fails on
+// its own line and keeps the product in the list of installed programs; once
+// it can go, the uninstaller run again takes it and the registration.
 TEST_F(InstalledProduct, AFileThatCannotGoKeepsTheRegistrationUntilItGoes) {
     struct Case {
         const char* what;
@@ -63,12 +63,6 @@ TEST_F(InstalledProduct, AFileThatCannotGoKeepsTheRegistrationUntilItGoes) {
         std::function<std::function<void()>(const std::string&)> hold;
     };
     const Case cases[] = {
-        {"held open by another process (this test)",
-         [](const std::string& path) -> std::function<void()> {
-             auto held = std::make_shared<LockedFile>(path);
-             EXPECT_TRUE(held->Locked());
-             return [held]() mutable { held.reset(); };
-         }},
         {"read-only",
          [](const std::string& path) -> std::function<void()> {
              EXPECT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));

@@ -11,7 +11,9 @@
 
 #include "app/uninstaller/UninstallRun.h"
 #include "common/TextUtils.h"
+#include "support/FakeFileHolders.h"
 #include "support/InstallTestSupport.h"
+#include "support/PendingRenames.h"
 #include "support/ShellTestSupport.h"
 
 namespace devudo::test {
@@ -27,6 +29,15 @@ public:
     bool Confirm(const std::string& text) override {
         question = text;
         return answer_;
+    }
+    // Answers as scripted, one answer a question.
+    THeldFilesAnswer FilesHeld(const Strings& programs) override {
+        heldAsked.push_back(programs);
+        if (heldAsked.size() > heldAnswers.size()) {
+            ADD_FAILURE() << "an unexpected question about held files";
+            return THeldFilesAnswer::Stop;
+        }
+        return heldAnswers[heldAsked.size() - 1];
     }
     int LineCount() override { return static_cast<int>(lines.size()); }
     std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
@@ -56,9 +67,26 @@ public:
     std::vector<int> shown;
     std::vector<int> marked;  // each line's index when it was first rewritten
     bool finished = false;
+    std::vector<THeldFilesAnswer> heldAnswers;
+    std::vector<Strings> heldAsked;
 
 private:
     bool answer_;
+};
+
+// A file that cannot be deleted, though no program holds it (one a program
+// holds goes at the next start of the system).
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
+        EXPECT_TRUE(SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY)) << path_;
+    }
+    ~ReadOnlyFile() { SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+private:
+    std::string path_;
 };
 
 // A front end that shows only what the run reports (the silent run prints
@@ -135,13 +163,12 @@ TEST_F(UninstallRun, AnsweringNoLeavesEverythingAsItWas) {
 
 TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
     MakeFolder(dir_ / "Tarvelo");
-    for (const char* name : {"a.txt", "locked.txt", "desk.lnk"}) WriteTextFile(dir_ / name, "x");
+    for (const char* name : {"a.txt", "readonly.txt", "desk.lnk"}) WriteTextFile(dir_ / name, "x");
     MakeFolder(dir_ / "sub");
     MakeFolder(dir_ / "start");
     WriteTextFile(dir_ / "start\\a.lnk", "link");
     WriteTextFile(dir_ / "start\\other.txt", "someone else's");
-    LockedFile locked(dir_ / "locked.txt");
-    ASSERT_TRUE(locked.Locked());
+    ReadOnlyFile readOnly(dir_ / "readonly.txt");
     SetRegString(HKEY_CURRENT_USER, key_ + "\\Parent\\Child", "v", "1");
     SetRegString(HKEY_LOCAL_MACHINE, key_ + "\\M", "v", "1");
     SetRegString(HKEY_LOCAL_MACHINE, key_ + "\\L", "v", "1");
@@ -158,7 +185,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "[pliki programu]",
         "<d>a.txt",
         "<d>gone.txt",
-        "<d>locked.txt",
+        "<d>readonly.txt",
         "<d>sub",
         "[wpisy w rejestrze]",
         "HKEY_CURRENT_USER\\<k>\\Parent",
@@ -194,7 +221,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
         "[pliki programu]",
         "> <d>a.txt - usuwam plik ... OK",
         "> <d>gone.txt - usuwam plik ...  plik nie istnieje",
-        "> <d>locked.txt - usuwam plik ... niepowodzenie",
+        "> <d>readonly.txt - usuwam plik ... niepowodzenie",
         "> <d>sub - usuwam plik ...  plik nie istnieje",
         "[wpisy w rejestrze]",
         "> HKEY_CURRENT_USER\\<k>\\Parent - usuwam wpis ... OK",
@@ -226,7 +253,7 @@ TEST_F(UninstallRun, EveryEntryIsMarkedWithWhatBecameOfIt) {
     EXPECT_TRUE(IsFolder(dir_ / "Tarvelo"));
     EXPECT_TRUE(IsFolder(dir_ / "start"));
     EXPECT_TRUE(IsFile(dir_ / "start\\other.txt"));
-    EXPECT_TRUE(IsFile(dir_ / "locked.txt"));
+    EXPECT_TRUE(IsFile(dir_ / "readonly.txt"));
     EXPECT_TRUE(IsFile(dir_ / "made.txt"));  // made by the first command, listed nowhere
     EXPECT_FALSE(IsFile(dir_ / "a.txt"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key_ + "\\Parent"));
@@ -297,8 +324,7 @@ TEST_F(UninstallRun, WhileAFileStaysTheRegistrationStays) {
     SetRegString(HKEY_CURRENT_USER, key_, "v", "1");
     SetRegString(HKEY_LOCAL_MACHINE, registration, "DisplayName", title);
     {
-        LockedFile busy(dir_ / "busy.txt");
-        ASSERT_TRUE(busy.Locked());
+        ReadOnlyFile busy(dir_ / "busy.txt");
         RecordLinesUi ui(record);
         EXPECT_TRUE(ExecuteUninstall(title, ui, kNoPause, Uninstaller()));
         ExpectAnOutcomeForEachMarkedLine(ui);
@@ -527,7 +553,7 @@ TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothing
         const char* name;
         const char* program;
         bool byShortName;
-        bool lockAFile;
+        bool fileLeft;
         bool removed;
     };
     const Case cases[] = {
@@ -554,16 +580,16 @@ TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothing
         }
         RecordLinesUi ui(record);
         {
-            std::optional<LockedFile> locked;
-            if (c.lockAFile) locked.emplace(dir_ / "Long Folder\\app.exe");
+            std::optional<ReadOnlyFile> left;
+            if (c.fileLeft) left.emplace(dir_ / "Long Folder\\app.exe");
             EXPECT_TRUE(ExecuteUninstall("T", ui, kNoPause, started));
         }
         EXPECT_EQ(IsFile(dir_ / c.program), !c.removed);
         EXPECT_EQ(IsFolder(dir_ / "Long Folder"), !c.removed);
         // With a file left, no folder is even looked at.
-        ASSERT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u) + (c.lockAFile ? 0u : 2u));
+        ASSERT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u) + (c.fileLeft ? 0u : 2u));
         if (c.removed) EXPECT_EQ(ui.lines[record.size()], "> " + started + " - usuwam plik ... OK");
-        if (!c.lockAFile) {
+        if (!c.fileLeft) {
             EXPECT_EQ(ui.lines[ui.lines.size() - 2], "> " + dir_ / "Long Folder\\sub\\ - usuwam folder ... OK");
             EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Long Folder\\ - usuwam folder ... " +
                                            (c.removed ? "OK" : "pozostawiony: folder nie jest pusty"));
@@ -593,13 +619,13 @@ protected:
 TEST_F(InstalledRecord, AFailedStepKeepsTheUninstallerItsFolderAndTheRegistration) {
     struct Case {
         const char* name;
-        bool holdFile;            // a program file is held open
+        bool fileLeft;            // a program file cannot be deleted
         bool refuseValue;         // another entry of the record cannot be removed
         bool refuseRegistration;  // the registration itself cannot be removed
         const char* registrationKey;
     };
     const Case cases[] = {
-        {"a file held open", true, false, false, "pozostawiony: nie wszystkie pliki usunięto"},
+        {"a file that cannot be deleted", true, false, false, "pozostawiony: nie wszystkie pliki usunięto"},
         {"another entry refused", false, true, false, "pozostawiony: nie wszystko usunięto"},
         {"the registration refused", false, false, true, "pozostawiony: nie wszystko usunięto"},
     };
@@ -622,9 +648,9 @@ TEST_F(InstalledRecord, AFailedStepKeepsTheUninstallerItsFolderAndTheRegistratio
             "[komendy deinstalatora]",
         });
         {
-            std::optional<LockedFile> held;
+            std::optional<ReadOnlyFile> left;
             std::optional<ReadOnlyKey> value, registration;
-            if (c.holdFile) held.emplace(dir_ / "Prod\\app.exe");
+            if (c.fileLeft) left.emplace(dir_ / "Prod\\app.exe");
             if (c.refuseValue) value.emplace(HKEY_CURRENT_USER, key_ + "\\Locked");
             if (c.refuseRegistration) registration.emplace(HKEY_LOCAL_MACHINE, registration_);
             RecordLinesUi ui(record);
@@ -632,7 +658,7 @@ TEST_F(InstalledRecord, AFailedStepKeepsTheUninstallerItsFolderAndTheRegistratio
             EXPECT_EQ(ui.lines[6], "> " + record[6] + " - usuwam wpis ... " + c.registrationKey);
             EXPECT_EQ(ui.lines.size(), record.size()) << "the uninstaller was acted on";
             EXPECT_EQ(ui.lines[1], record[1]) << "a folder was acted on";
-            EXPECT_EQ(IsFile(dir_ / "Prod\\app.exe"), c.holdFile);
+            EXPECT_EQ(IsFile(dir_ / "Prod\\app.exe"), c.fileLeft);
             EXPECT_TRUE(IsFile(dir_ / "Prod\\deinst.exe"));
             EXPECT_TRUE(Registered());
         }
@@ -646,6 +672,123 @@ TEST_F(InstalledRecord, AFailedStepKeepsTheUninstallerItsFolderAndTheRegistratio
         EXPECT_FALSE(Registered());
         MakeFolder(dir_ / "Prod");
         WriteTextFile(dir_ / "Prod\\deinst.exe", "U");
+    }
+}
+
+// After the question, before anything is done, the run names the running
+// programs that hold the product's files; the answer stops it with nothing
+// done, looks again, or has them closed.
+TEST_F(InstalledRecord, ProgramsHoldingTheFilesAreNamedBeforeAnythingIsDone) {
+    using Answer = THeldFilesAnswer;
+    const Strings holders{"Edytor"};
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        bool ran;
+        int lookups, closes;
+    } cases[] = {
+        {"stopped", {Answer::Stop}, false, 1, 0},
+        {"closed by the user", {Answer::Retry}, true, 2, 0},
+        {"asked to close", {Answer::CloseThem}, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(dir_ / "Prod\\app.exe", "A");
+        SetRegString(HKEY_LOCAL_MACHINE, registration_, "DisplayName", title_);
+        const Strings record = Lines({
+            "[foldery programu]",
+            "[pliki programu]",
+            "<d>Prod\\app.exe",
+            "<d>Prod\\gone.exe",
+            "[wpisy w rejestrze]",
+            "HKEY_LOCAL_MACHINE\\" + registration_,
+            "[komendy deinstalatora]",
+            "CREATE | <d>Prod\\made.txt",
+        });
+        FakeFileHolders fake({holders});
+        RecordLinesUi ui(record);
+        ui.heldAnswers = c.answers;
+        EXPECT_EQ(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"), c.ran);
+        ASSERT_EQ(fake.sessions.size(), 1u);
+        EXPECT_EQ(fake.sessions[0], Strings{dir_ / "Prod\\app.exe"}) << "only the files that are there";
+        EXPECT_EQ(ui.heldAsked, std::vector<Strings>{holders});
+        EXPECT_EQ(fake.lookups, c.lookups);
+        EXPECT_EQ(fake.closes, c.closes);
+        EXPECT_EQ(ui.finished, c.ran);
+        EXPECT_EQ(IsFile(dir_ / "Prod\\app.exe"), !c.ran);
+        EXPECT_EQ(IsFile(dir_ / "Prod\\made.txt"), c.ran) << "the commands run only when the run goes on";
+        EXPECT_EQ(Registered(), !c.ran);
+        if (!c.ran) EXPECT_EQ(ui.lines, record);
+        MakeFolder(dir_ / "Prod");
+        WriteTextFile(dir_ / "Prod\\deinst.exe", "U");
+        DeleteFileA((dir_ / "Prod\\made.txt").c_str());
+    }
+}
+
+// A file a running program still holds when its turn comes goes at the next
+// start of the system, and so does each folder the installation made that
+// holds nothing else by then, after it; the product leaves the list of
+// installed programs as if they had gone.
+TEST_F(InstalledRecord, AHeldFileAndTheFoldersLeftForItGoAtTheNextStart) {
+    struct Case {
+        const char* what;
+        bool usersFile;      // the user's own file in the installation folder
+        const char* folder;  // a folder of its own: what the next start is asked to do stays asked
+    } cases[] = {{"nothing else in the folders", false, "ProdA"}, {"the user's file in the outer folder", true, "ProdB"}};
+    const std::string fileLine = " - usuwam plik ... w użyciu: zostanie usunięty po ponownym uruchomieniu komputera";
+    const std::string folderLine = " - usuwam folder ... zostanie usunięty po ponownym uruchomieniu komputera";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto in = [&](const std::string& name) { return dir_ / (c.folder + std::string("\\") + name); };
+        MakeFolder(in(""));
+        MakeFolder(in("sub"));
+        WriteTextFile(in("deinst.exe"), "U");
+        WriteTextFile(in("app.exe"), "A");
+        WriteTextFile(in("sub\\held.dll"), "H");
+        if (c.usersFile) WriteTextFile(in("mine.txt"), "the user's own");
+        SetRegString(HKEY_LOCAL_MACHINE, registration_, "DisplayName", title_);
+        const Strings record = Lines({
+            "[foldery programu]",
+            in(""),
+            in("sub\\"),
+            "[pliki programu]",
+            in("app.exe"),
+            in("sub\\held.dll"),
+            "[wpisy w rejestrze]",
+            "HKEY_LOCAL_MACHINE\\" + registration_,
+            "[komendy deinstalatora]",
+        });
+        RecordLinesUi ui(record);
+        {
+            LockedFile held(in("sub\\held.dll"));
+            ASSERT_TRUE(held.Locked());
+            EXPECT_TRUE(ExecuteUninstall(title_, ui, kNoPause, in("deinst.exe")));
+        }
+        ExpectAnOutcomeForEachMarkedLine(ui);
+        EXPECT_EQ(ui.lines[5], "> " + in("sub\\held.dll") + fileLine);
+        EXPECT_EQ(ui.OutcomeOf(5), TStepOutcome::Scheduled);
+        EXPECT_EQ(ui.lines[7], "> " + record[7] + " - usuwam wpis ... OK");
+        EXPECT_FALSE(Registered());
+        EXPECT_FALSE(IsFile(in("deinst.exe")));
+        const Strings folders(ui.lines.end() - 2, ui.lines.end());
+        EXPECT_EQ(folders, (Strings{"> " + in("sub\\") + folderLine,
+                                    "> " + in("") +
+                                        (c.usersFile ? " - usuwam folder ... pozostawiony: folder nie jest pusty"
+                                                     : folderLine)}));
+        EXPECT_TRUE(IsFile(in("sub\\held.dll"))) << "it goes only at the restart";
+
+        // Asked in the order they can be done: the file, then its folder, then the one above.
+        const std::vector<PendingRename> renames = PendingRenames();
+        const int file = PendingRenameOf(renames, in("sub\\held.dll"));
+        const int sub = PendingRenameOf(renames, in("sub"));
+        const int prod = PendingRenameOf(renames, dir_ / c.folder);
+        ASSERT_GE(file, 0);
+        EXPECT_EQ(renames[static_cast<size_t>(file)].to, "");
+        EXPECT_GT(sub, file);
+        if (c.usersFile)
+            EXPECT_EQ(prod, -1);
+        else
+            EXPECT_GT(prod, sub);
     }
 }
 

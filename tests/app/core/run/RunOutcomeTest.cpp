@@ -10,10 +10,12 @@ namespace {
 using Steps = std::vector<TStepOutcome>;
 constexpr TStepOutcome kOk = TStepOutcome::Ok;
 constexpr TStepOutcome kFailed = TStepOutcome::Failed;
+constexpr TStepOutcome kScheduled = TStepOutcome::Scheduled;
 
 // The codes as the README promises them to scripts: 0 done, every step OK;
-// 3 done, but a command or record line failed; 1 stopped by a failure;
-// 1602 cancelled by the user.
+// 3 done, but a command or record line failed; 3010 done, but a held file
+// changes at the next start of the system; 1 stopped by a failure; 1602
+// cancelled by the user.
 TEST(RunOutcome, ExitCodeFollowsFromTheStepsAndTheEnd) {
     struct Case {
         const char* what;
@@ -28,6 +30,10 @@ TEST(RunOutcome, ExitCodeFollowsFromTheStepsAndTheEnd) {
          0},
         {"one failed step among others", {kOk, kFailed, kOk}, TRunEnd::Completed, 3},
         {"every step failed", {kFailed, kFailed}, TRunEnd::Completed, 3},
+        {"a file left to the restart", {kOk, kScheduled, kOk}, TRunEnd::Completed, 3010},
+        {"a failure outweighs the restart", {kScheduled, kFailed, kScheduled}, TRunEnd::Completed, 3},
+        {"stopped after a file left to the restart", {kScheduled}, TRunEnd::Failed, 1},
+        {"cancelled after a file left to the restart", {kScheduled}, TRunEnd::Cancelled, 1602},
         {"stopped by a failure before any step", {}, TRunEnd::Failed, 1},
         {"stopped after good steps", {kOk, kOk}, TRunEnd::Failed, 1},
         {"stopped after a failed step", {kFailed}, TRunEnd::Failed, 1},
@@ -43,11 +49,12 @@ TEST(RunOutcome, ExitCodeFollowsFromTheStepsAndTheEnd) {
     }
 }
 
-TEST(RunOutcome, OnlyFailuresAreCounted) {
+TEST(RunOutcome, FailuresAndStepsLeftToTheRestartAreCountedApart) {
     TRunOutcome outcome;
-    for (TStepOutcome step : {kFailed, kOk, TStepOutcome::Missing, kFailed, TStepOutcome::Kept, kFailed})
+    for (TStepOutcome step : {kFailed, kOk, TStepOutcome::Missing, kScheduled, kFailed, TStepOutcome::Kept, kFailed})
         outcome.Count(step);
     EXPECT_EQ(outcome.FailedSteps(), 3);
+    EXPECT_EQ(outcome.ScheduledSteps(), 1);
 }
 
 // A front end that never learns how its run ended (an error thrown past the

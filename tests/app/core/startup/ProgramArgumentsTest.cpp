@@ -51,6 +51,31 @@ TEST(ProgramArguments, SilentSwitches) {
     }
 }
 
+// /CLOSEAPPS is a word of the silent line like /S, anywhere before /D=.
+TEST(ProgramArguments, CloseAppsBeforeTheFolderOnlyWithS) {
+    struct Case {
+        const char* tail;
+        bool silent, closeApps;
+        const char* folder;
+        bool error;
+    } cases[] = {
+        {"/S /CLOSEAPPS", true, true, "", false},
+        {"/closeapps /S /D=C:\\x", true, true, "C:\\x", false},
+        {"/S /D=C:\\x /CLOSEAPPS", true, false, "C:\\x /CLOSEAPPS", false},  // the folder takes the rest
+        {"/CLOSEAPPS", false, false, "", false},  // the window ignores it
+        {"/S /CLOSEAPPSX", true, false, "", true},
+        {"/S", true, false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const TSilentArguments a = ParseSilentArguments(c.tail);
+        EXPECT_EQ(a.Silent, c.silent);
+        EXPECT_EQ(a.CloseApps, c.closeApps);
+        EXPECT_EQ(a.Folder, c.folder);
+        EXPECT_EQ(!a.Error.empty(), c.error);
+    }
+}
+
 TEST(ProgramArguments, LogFileBeforeTheFolderWithOrWithoutS) {
     struct Case {
         const char* tail;
