@@ -354,6 +354,21 @@ protected:
     }
     std::string CommandLine(const std::string& installer) const { return Quoted(installer) + " /S /D=" + chosen_; }
     std::string Journal(const std::string& folder) const { return folder + "~devudo-rollback\\journal"; }
+    // Until the journal holds this many lines of this step; false when the run ended first.
+    static bool WaitForJournalLines(const std::string& journal, HANDLE process, char step, size_t count) {
+        const std::string line = std::string(1, step) + "\t";
+        return WaitUntil(
+                   [&] {
+                       const std::string text = IsFile(journal) ? ReadTextFile(journal) : std::string();
+                       size_t found = text.rfind(line, 0) == 0 ? 1 : 0;
+                       for (size_t at = text.find("\n" + line); at != std::string::npos;
+                            at = text.find("\n" + line, at + 1))
+                           ++found;
+                       return found >= count || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+                   },
+                   30000) &&
+               WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    }
     // Until the journal holds a line of this step; false when the run ended first.
     static bool WaitForJournalLine(const std::string& journal, HANDLE process, char step) {
         return WaitUntil(
@@ -380,30 +395,43 @@ protected:
 
 // A run killed half-way cannot undo anything: the next run into the folder
 // undoes what the journal it left names (its scratch folder of unpacked files
-// included), then installs, and the result is a clean installation's.
+// included), then installs, and the result is a clean installation's. Killed
+// at an install command (files, registry and links done), and between two of
+// many small files.
 TEST_F(SilentRollback, TheRunAfterAKilledOneUndoesItFirst) {
-    const std::string installer = Installer(Package(2));
-    DWORD code = 0;
-    const std::string clean = RunCaptured(CommandLine(installer), code);
-    ASSERT_EQ(code, 0u) << clean;
-    const Strings cleanState = State();
-    StartFrom(false);
-    ASSERT_NE(cleanState, State());
+    TInstallerPackage manyFiles = Package(0);
+    for (int i = 0; i < 400; ++i) manyFiles.Files.push_back(PackageFile("pliki\\p" + std::to_string(i) + ".txt", 0, "p"));
+    struct Case {
+        const char* name;
+        TInstallerPackage package;
+        char step;      // killed once the journal holds this many lines of this step
+        size_t lines;
+    } cases[] = {{"at an install command", Package(2), 'C', 1}, {"between two files", manyFiles, 'W', 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string installer = Installer(c.package);
+        DWORD code = 0;
+        const std::string clean = RunCaptured(CommandLine(installer), code);
+        ASSERT_EQ(code, 0u) << clean;
+        const Strings cleanState = State();
+        StartFrom(false);
+        ASSERT_NE(cleanState, State());
 
-    PROCESS_INFORMATION killed = Start(CommandLine(installer));
-    UniqueHandle process(killed.hProcess), thread(killed.hThread);
-    // Files, registry and links are done once the first command runs.
-    ASSERT_TRUE(WaitForJournalLine(Journal(folder_), process.Get(), 'C'));
-    TerminateProcess(process.Get(), 9);
-    WaitForSingleObject(process.Get(), 10000);
-    ASSERT_TRUE(IsFile(Journal(folder_)));
-    ASSERT_FALSE(EntriesOf(chosen_ + "\\", "~devudo-*.tmp").empty());  // the unpacked files
-    ASSERT_TRUE(IsFile(desktopLink_));
+        PROCESS_INFORMATION killed = Start(CommandLine(installer));
+        UniqueHandle process(killed.hProcess), thread(killed.hThread);
+        ASSERT_TRUE(WaitForJournalLines(Journal(folder_), process.Get(), c.step, c.lines));
+        TerminateProcess(process.Get(), 9);
+        WaitForSingleObject(process.Get(), 10000);
+        ASSERT_TRUE(IsFile(Journal(folder_)));
+        ASSERT_FALSE(EntriesOf(chosen_ + "\\", "~devudo-*.tmp").empty());  // the unpacked files
+        if (c.step == 'C') ASSERT_TRUE(IsFile(desktopLink_));
 
-    const std::string output = RunCaptured(CommandLine(installer), code);
-    EXPECT_EQ(code, 0u) << output;
-    EXPECT_NE(output.find("Wycofywanie zmian przerwanej instalacji:"), std::string::npos) << output;
-    EXPECT_EQ(State(), cleanState);
+        const std::string output = RunCaptured(CommandLine(installer), code);
+        EXPECT_EQ(code, 0u) << output;
+        EXPECT_NE(output.find("Wycofywanie zmian przerwanej instalacji:"), std::string::npos) << output;
+        EXPECT_EQ(State(), cleanState);
+        StartFrom(false);
+    }
 }
 
 // A second run into a folder where a run is going waits a little, then
