@@ -575,7 +575,7 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
         if (head.IsStartMenuEntry()) startMenuFiles_.push_back(path);
         TTarget target = TargetOf(path);
         // A file a running program still holds is replaced at the next start.
-        const bool later = target != TTarget::Missing && IsHeldAgainstWriting(path);
+        bool later = target != TTarget::Missing && IsHeldAgainstWriting(path);
         std::string backup;
         // The replacement beside it goes again on a rollback, and with it
         // the rename the system was asked to make at the next start.
@@ -583,8 +583,12 @@ bool TInstallation::InstallFiles(TInstallerPackageReader& reader) {
             journal_->Add({TJournalStep::NewFile, ReplacementBeside(path)});
         else if (target == TTarget::Missing)
             journal_->Add({TJournalStep::NewFile, path});
-        else if (WriteOpens(path))
-            target = SetAside(path, &backup);
+        else if (WriteOpens(path) && (target = SetAside(path, &backup)) != TTarget::Missing && FileExists(path)) {
+            // One that cannot be moved aside is held against deleting: written
+            // over, it could not be put back should the run fail.
+            later = true;
+            journal_->Add({TJournalStep::NewFile, ReplacementBeside(path)});
+        }
         if (!backup.empty() && !IsProductFile(path)) foreignFiles_.emplace_back(path, backup);
         if (later) {
             const std::string beside = ReplacementBeside(path);

@@ -54,9 +54,9 @@ std::vector<std::string> EntriesOf(const std::string& folder, const std::string&
     return names;
 }
 
-LockedFile::LockedFile(const std::string& path)
-    : handle_(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr)) {}
+LockedFile::LockedFile(const std::string& path, DWORD sharing)
+    : handle_(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
 
 LockedFile::~LockedFile() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);

@@ -24,7 +24,8 @@ std::vector<std::string> EntriesOf(const std::string& folder, const std::string&
 // Holds a file open without sharing, so that it cannot be deleted.
 class LockedFile {
 public:
-    explicit LockedFile(const std::string& path);
+    // Held without any sharing, unless the sharing is given.
+    explicit LockedFile(const std::string& path, DWORD sharing = 0);
     ~LockedFile();
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;

@@ -678,9 +678,15 @@ TEST_F(InstallationRun, AFileStillHeldIsReplacedAtTheNextStart) {
     struct Case {
         const char* held;
         std::string line;  // the held file's log line
+        DWORD sharing;     // what the holder lets others do
     } cases[] = {
-        {"b.txt", "Kopiowanie pliku b.txt .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera"},
-        {"deinst.exe", "Tworzę deinstalator .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera"},
+        {"b.txt", "Kopiowanie pliku b.txt .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera", 0},
+        {"deinst.exe", "Tworzę deinstalator .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera",
+         0},
+        // Writable, but it cannot be moved aside: written over, it could not be
+        // put back should the run fail.
+        {"b.txt", "Kopiowanie pliku b.txt .... plik w użyciu: zostanie zastąpiony po ponownym uruchomieniu komputera",
+         FILE_SHARE_READ | FILE_SHARE_WRITE},
     };
     package_.MasterRoot = "Tarvelo";
     const std::string folder = chosen_ + "\\Tarvelo\\";
@@ -697,7 +703,7 @@ TEST_F(InstallationRun, AFileStillHeldIsReplacedAtTheNextStart) {
         package_.Files = {PackageFile("a.txt", 0, "A2"), PackageFile("b.txt", 0, "B2"), PackageFile("c.txt", 0, "C2")};
         RecordingUi ui;
         {
-            LockedFile held(target);
+            LockedFile held(target, c.sharing);
             ASSERT_TRUE(held.Locked());
             EXPECT_EQ(Run(ui), End::Completed);
         }
