@@ -24,6 +24,7 @@
 #include "support/InstallTestSupport.h"
 #include "support/PeBytes.h"
 #include "support/PendingRenames.h"
+#include "support/RecordBox.h"
 #include "support/ShellTestSupport.h"
 
 namespace devudo::test {
@@ -81,26 +82,6 @@ public:
     std::vector<Strings> heldAsked;
 };
 
-// The record box of an uninstaller: answers yes and keeps the lines.
-class RecordBox : public IUninstallUi {
-public:
-    explicit RecordBox(Strings record) : lines(std::move(record)) {}
-    bool Confirm(const std::string&) override { return true; }
-    THeldFilesAnswer FilesHeld(const Strings&) override {
-        ADD_FAILURE() << "no program holds these files";
-        return THeldFilesAnswer::Stop;
-    }
-    int LineCount() override { return static_cast<int>(lines.size()); }
-    std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
-    void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }
-    int AppendLine(const std::string& text) override {
-        lines.push_back(text);
-        return static_cast<int>(lines.size()) - 1;
-    }
-    void ShowLine(int) override {}
-    void RunFinished() override {}
-    Strings lines;
-};
 
 const char kNothingInstalled[] = "____________________________________nic nie zostało zainstalowane.";
 

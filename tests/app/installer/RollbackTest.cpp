@@ -20,6 +20,7 @@
 #include "shell/SpecialFolders.h"
 #include "shell/WinHandles.h"
 #include "support/InstallTestSupport.h"
+#include "support/RecordBox.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestFiles.h"
 #include "support/WinTestSupport.h"
@@ -63,25 +64,6 @@ private:
     int cancelAt_;
 };
 
-class AnsweringBox : public IUninstallUi {
-public:
-    explicit AnsweringBox(Strings record) : lines(std::move(record)) {}
-    bool Confirm(const std::string&) override { return true; }
-    THeldFilesAnswer FilesHeld(const Strings&) override {
-        ADD_FAILURE() << "no program holds these files";
-        return THeldFilesAnswer::Stop;
-    }
-    int LineCount() override { return static_cast<int>(lines.size()); }
-    std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
-    void ReplaceLine(int index, const std::string& text) override { lines.at(static_cast<size_t>(index)) = text; }
-    int AppendLine(const std::string& text) override {
-        lines.push_back(text);
-        return static_cast<int>(lines.size()) - 1;
-    }
-    void ShowLine(int) override {}
-    void RunFinished() override {}
-    Strings lines;
-};
 
 // A file's bytes; a link's target (its bytes hold the folders' times).
 std::string Contents(const std::string& path) {
@@ -189,7 +171,7 @@ protected:
     // Nothing of the product, or its first version as a whole run leaves it.
     void StartFrom(bool firstVersion) {
         if (IsFile(folder_ + "deinst.exe")) {
-            AnsweringBox box(SplitRecordText(ReadUninstallerFile(folder_ + "deinst.exe").Record));
+            RecordBox box(SplitRecordText(ReadUninstallerFile(folder_ + "deinst.exe").Record));
             ExecuteUninstall(Title(), box, 0, folder_ + "deinst.exe");
         }
         SetFileAttributesA((folder_ + "e.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -263,7 +245,7 @@ TEST_F(Rollback, ACancelAtEachCheckPointLeavesWhatWasThereBefore) {
         }
     }
     // The first version's uninstaller still does its work after all that.
-    AnsweringBox box(SplitRecordText(ReadUninstallerFile(folder_ + "deinst.exe").Record));
+    RecordBox box(SplitRecordText(ReadUninstallerFile(folder_ + "deinst.exe").Record));
     ExecuteUninstall(Title(), box, 0, folder_ + "deinst.exe");
     EXPECT_FALSE(IsFolder(chosen_ + "\\" + word_));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + Title()));
