@@ -41,19 +41,22 @@ devudo::WideString SelectedName(HWND dialog) {
 class BrowseAnswer {
 public:
     explicit BrowseAnswer(devudo::WideString folder)
-        : watcher_("#32770", FilledTree, [folder](HWND dialog) {
+        : watcher_("#32770", FilledTree, [this, folder](HWND dialog) {
               // The dialog may fill its tree again after it shows: the folder
               // is selected until the tree shows it selected.
               const devudo::WideString name = folder.substr(folder.rfind(L'\\') + 1);
-              for (int i = 0; i < 100 && SelectedName(dialog) != name; ++i) {  // up to 10 s under load
+              for (int i = 0; i < 100 && !(selected_ = SelectedName(dialog) == name); ++i) {  // up to 10 s under load
                   SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
                   Sleep(100);
               }
               PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
           }) {}
     bool Join() { return watcher_.Join(); }
+    // Whether the tree showed the folder selected before OK.
+    bool Selected() const { return selected_; }
 
 private:
+    bool selected_ = false;
     WindowWatcher watcher_;
 };
 
@@ -75,15 +78,22 @@ TEST_P(FolderBrowser, GivesTheChosenFolderOrRefusesItByName) {
     const devudo::WideString folder = Widen(root.Path()) + test.folderName;
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
 
-    BrowseAnswer answer(folder);
-    std::string chosen = "<none>";
-    std::string refused = "<none>";
-    try {
-        chosen = BrowseForFolder(nullptr, "Instaluj w", rootFolder);
-    } catch (const EUnrepresentableText& error) {
-        refused = error.Text();
+    std::string chosen, refused;
+    // With other tests busy in the same Wine, its shell now and then never
+    // shows the folder in the tree: the user would choose again.
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        BrowseAnswer answer(folder);
+        chosen = refused = "<none>";
+        try {
+            chosen = BrowseForFolder(nullptr, "Instaluj w", rootFolder);
+        } catch (const EUnrepresentableText& error) {
+            refused = error.Text();
+        }
+        ASSERT_TRUE(answer.Join());
+        selected = answer.Selected();
     }
-    ASSERT_TRUE(answer.Join());
+    ASSERT_TRUE(selected) << "the dialog never showed the folder selected";
     EXPECT_EQ(test.refused ? refused : chosen, root.Path() + test.narrowName);
     EXPECT_EQ(test.refused ? chosen : refused, "<none>");
     RemoveDirectoryW(folder.c_str());
