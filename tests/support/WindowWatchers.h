@@ -21,8 +21,10 @@ constexpr int kMessageFormYes = 100, kMessageFormNo = 101, kMessageFormOk = 102;
 // code under test meanwhile runs its modal loop on the test's thread.
 class WindowWatcher {
 public:
+    // onTimeout, when given, runs on the watcher's thread if no window came.
     WindowWatcher(std::string className, std::function<bool(HWND)> test, std::function<void(HWND)> act,
-                  DWORD processId = GetCurrentProcessId(), DWORD timeoutMs = 15000);
+                  DWORD processId = GetCurrentProcessId(), DWORD timeoutMs = 15000,
+                  std::function<void()> onTimeout = {});
     ~WindowWatcher();
     WindowWatcher(const WindowWatcher&) = delete;
     WindowWatcher& operator=(const WindowWatcher&) = delete;
@@ -53,6 +55,13 @@ struct FileDialogSeen {
 // name box and presses OK; an empty name presses Cancel. AcceptShown presses
 // OK on the name the dialog shows. A question that follows (replace the
 // existing file?) is answered Yes.
+//
+// Under load Wine's file dialog has been seen to stop for good while it builds
+// itself, hidden, on the test's thread. Should the dialog not show within a
+// minute while such a hidden dialog of this process takes no message, the
+// watcher says so and ends the process with kWineDialogHung, and
+// tests/wine/wine-env.sh runs the program again.
+constexpr UINT kWineDialogHung = 86;
 class FileDialogAnswer {
 public:
     enum class Mode { TypeOrCancel, AcceptShown };

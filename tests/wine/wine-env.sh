@@ -181,6 +181,12 @@ run)
         echo "wine-env: Wine's loader died of SIGSEGV; the program runs again" >&2
         exec $W "$WINELOADER" "$@"
     fi
+    # A test program that found Wine's file dialog hung while it was being
+    # made (tests/support/WindowWatchers.h: kWineDialogHung) runs once more.
+    if [ "$status" -eq 86 ]; then
+        echo "wine-env: Wine's file dialog hung; the program runs again" >&2
+        exec $W "$WINELOADER" "$@"
+    fi
     exit "$status"
     ;;
 exec)

@@ -184,8 +184,12 @@ TEST(DesignerGuidance, AnInstallerWithoutFilesOrWithAShortcutToAFolderIsBuiltOnl
         const MessageSeen& asked = question.Finish();
         EXPECT_EQ(asked.seen, !c.question.empty());
         EXPECT_EQ(asked.text, c.question);
-        if (dialog) EXPECT_TRUE(dialog->Join().seen);
-        if (unwanted) EXPECT_FALSE(unwanted->Finish()) << "\"Nie\" opens no save dialog";
+        if (dialog) {
+            EXPECT_TRUE(dialog->Join().seen);
+        }
+        if (unwanted) {
+            EXPECT_FALSE(unwanted->Finish()) << "\"Nie\" opens no save dialog";
+        }
         EXPECT_EQ(notice.Join().seen, c.built);
         EXPECT_EQ(FileExists(output), c.built);
     }
@@ -227,8 +231,12 @@ TEST(DesignerGuidance, ClosingWithUnsavedChangesAsksWhetherToSaveThem) {
         SendMessageA(form, WM_CLOSE, 0, 0);
         const MessageSeen& asked = question.Finish();
         EXPECT_EQ(asked.seen, c.changed);
-        if (c.changed) EXPECT_EQ(asked.text, "Zapisać zmiany w definicji?");
-        if (dialog) EXPECT_TRUE(dialog->Join().seen) << "a set never saved is given a name";
+        if (c.changed) {
+            EXPECT_EQ(asked.text, "Zapisać zmiany w definicji?");
+        }
+        if (dialog) {
+            EXPECT_TRUE(dialog->Join().seen) << "a set never saved is given a name";
+        }
         EXPECT_EQ(IsWindow(form) == FALSE, c.closed);
         const std::string bt = setBase + ".bt";
         if (*c.savedTitle) {
@@ -236,7 +244,9 @@ TEST(DesignerGuidance, ClosingWithUnsavedChangesAsksWhetherToSaveThem) {
         } else {
             EXPECT_FALSE(FileExists(bt));
         }
-        if (!c.closed) EXPECT_EQ(designer.Text(IDC_ETYTUL), "Zmieniony") << "the changes stay in the window";
+        if (!c.closed) {
+            EXPECT_EQ(designer.Text(IDC_ETYTUL), "Zmieniony") << "the changes stay in the window";
+        }
     }
 }
 
