@@ -60,11 +60,7 @@ public:
     bool CancelRequested() override { return pages_.cancelRequested_; }
     // The window answers during the pause, and a cancel ends it.
     void Pause(unsigned milliseconds) override {
-        const DWORD start = GetTickCount();
-        for (DWORD passed = 0; passed < milliseconds && !pages_.cancelRequested_; passed = GetTickCount() - start) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
-            Application().ProcessMessages();
-        }
+        Application().ProcessMessagesFor(milliseconds, [this] { return pages_.cancelRequested_; });
     }
     void SetBusy(bool busy) override { Application().SetBusyCursor(busy); }
 

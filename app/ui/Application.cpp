@@ -56,6 +56,14 @@ void TApplication::Minimize() {
     window_->Fold();
 }
 
+void TApplication::ProcessMessagesFor(unsigned milliseconds, const std::function<bool()>& stop) {
+    const DWORD start = GetTickCount();
+    for (DWORD passed = 0; passed < milliseconds && !(stop && stop()); passed = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+        ProcessMessages();
+    }
+}
+
 void TApplication::ProcessMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

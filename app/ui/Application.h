@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
 
     // Dispatches every pending message of this thread, then returns.
     void ProcessMessages();
+    // Stands still for the given time while the windows answer their
+    // messages; ends early once stop (when given) says so.
+    void ProcessMessagesFor(unsigned milliseconds, const std::function<bool()>& stop = {});
     // The busy (hourglass) pointer for the whole application, or the normal one.
     void SetBusyCursor(bool busy);
     bool BusyCursor() const { return busy_; }

@@ -215,7 +215,7 @@ private:
             // Never from wherever the uninstaller was started: from its own folder.
             Finish(i, marked, ExecuteCommandLine(line, ExtractFilePath(programPath_)));
             ui_.ShowLine(i);
-            Sleep(commandPauseMs_);
+            ui_.Pause(commandPauseMs_);
             ui_.ShowLine(i + 1);
         }
     }
@@ -436,6 +436,8 @@ private:
 };
 
 }  // namespace
+
+void IUninstallUi::Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
 bool ExecuteUninstall(const std::string& title, IUninstallUi& ui, unsigned commandPauseMs,
                       const std::string& programPath) {

@@ -36,6 +36,9 @@ public:
     virtual void StepFinished(int /*index*/, TStepOutcome) {}
     // The run has ended: it cannot be started again.
     virtual void RunFinished() = 0;
+    // Stands still for the given time (after an uninstall command); a window
+    // answers its messages meanwhile. Without one, the thread sleeps.
+    virtual void Pause(unsigned milliseconds);
 };
 
 // How long the run stands still after each uninstall command, with the

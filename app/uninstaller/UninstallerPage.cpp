@@ -74,6 +74,7 @@ public:
     }
 
     void ShowLine(int index) override { page_.ShowRecordLine(index); }
+    void Pause(unsigned milliseconds) override { Application().ProcessMessagesFor(milliseconds); }
     // Each step's line goes into the run's log file as the step ends.
     void StepFinished(int index, TStepOutcome outcome) override {
         outcome_.Count(outcome);

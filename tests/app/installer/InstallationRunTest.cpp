@@ -409,7 +409,9 @@ TEST_F(InstallationRun, CancellingStopsAtTheNextCheckPoint) {
         const Strings rest = LogFrom(ui.log, ReplaceAll(c.cancelAfter, "<root>", folder));
         ASSERT_GE(rest.size(), 2u);
         // Without a master root nothing was made before the package was opened.
-        if (c.end == End::Cancelled) EXPECT_EQ(rest[1], "Wycofywanie zmian instalacji:");
+        if (c.end == End::Cancelled) {
+            EXPECT_EQ(rest[1], "Wycofywanie zmian instalacji:");
+        }
         EXPECT_EQ(rest.back(), kNothingInstalled);
         EXPECT_EQ(ui.finished, std::vector<End>{c.end});
         const std::vector<bool> busy = c.end == End::Cancelled ? std::vector<bool>{true, false} : std::vector<bool>{};
@@ -648,7 +650,9 @@ TEST_F(InstallationRun, ProgramsHoldingFilesToReplaceAreNamedBeforeAnythingChang
         EXPECT_EQ(IsFile(folder + "c.txt"), !stopped);
         EXPECT_EQ(ui.finished, stopped ? std::vector<End>{} : std::vector<End>{End::Completed})
             << "a stopped run can start again";
-        if (stopped) EXPECT_EQ(ui.log, Strings{});
+        if (stopped) {
+            EXPECT_EQ(ui.log, Strings{});
+        }
     }
 }
 

@@ -233,9 +233,11 @@ TEST_F(Rollback, ACancelAtEachCheckPointLeavesWhatWasThereBefore) {
             EXPECT_EQ(ui.log.back(), kNothingInstalled);
             EXPECT_TRUE(ui.failures.empty()) << ui.failures.front();
             // Every undone step ends its line with OK.
-            for (const std::string& line : ui.log)
-                if (line.rfind("Usuwanie", 0) == 0 || line.rfind("Przywracanie", 0) == 0)
+            for (const std::string& line : ui.log) {
+                if (line.rfind("Usuwanie", 0) == 0 || line.rfind("Przywracanie", 0) == 0) {
                     EXPECT_EQ(line.substr(line.size() - 8), " .... OK") << line;
+                }
+            }
             if (at > 1) ExpectBarRunsBack(ui.bar);
             // A command that ran is named: its effects stay.
             const bool commandRan = IsFile(Outside());
@@ -406,7 +408,9 @@ TEST_F(SilentRollback, TheRunAfterAKilledOneUndoesItFirst) {
         WaitForSingleObject(process.Get(), 10000);
         ASSERT_TRUE(IsFile(Journal(folder_)));
         ASSERT_FALSE(EntriesOf(chosen_ + "\\", "~devudo-*.tmp").empty());  // the unpacked files
-        if (c.step == 'C') ASSERT_TRUE(IsFile(desktopLink_));
+        if (c.step == 'C') {
+            ASSERT_TRUE(IsFile(desktopLink_));
+        }
 
         const std::string output = RunCaptured(CommandLine(installer), code);
         EXPECT_EQ(code, 0u) << output;
@@ -449,7 +453,7 @@ TEST_F(SilentRollback, AFailedSilentRunUndoesItsStepsOnTheOutput) {
     DWORD code = 0;
     const std::string output = RunCaptured(CommandLine(Installer(package)), code);
     EXPECT_EQ(code, 1u);
-    for (const std::string line :
+    for (const std::string& line :
          {std::string("Wycofywanie zmian instalacji:"), "Usuwanie pliku " + folder_ + "duzy.bin .... OK",
           "Usuwanie klucza rejestru HKEY_CURRENT_USER\\Software\\" + word_ + " .... OK",
           std::string(kNothingInstalled)})

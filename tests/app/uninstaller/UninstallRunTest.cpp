@@ -588,7 +588,9 @@ TEST_F(UninstallRun, TheUninstallerGoesOnlyWhenItIsTheInstallationsOwnAndNothing
         EXPECT_EQ(IsFolder(dir_ / "Long Folder"), !c.removed);
         // With a file left, no folder is even looked at.
         ASSERT_EQ(ui.lines.size(), record.size() + (c.removed ? 1u : 0u) + (c.fileLeft ? 0u : 2u));
-        if (c.removed) EXPECT_EQ(ui.lines[record.size()], "> " + started + " - usuwam plik ... OK");
+        if (c.removed) {
+            EXPECT_EQ(ui.lines[record.size()], "> " + started + " - usuwam plik ... OK");
+        }
         if (!c.fileLeft) {
             EXPECT_EQ(ui.lines[ui.lines.size() - 2], "> " + dir_ / "Long Folder\\sub\\ - usuwam folder ... OK");
             EXPECT_EQ(ui.lines.back(), "> " + dir_ / "Long Folder\\ - usuwam folder ... " +
@@ -718,7 +720,9 @@ TEST_F(InstalledRecord, ProgramsHoldingTheFilesAreNamedBeforeAnythingIsDone) {
         EXPECT_EQ(IsFile(dir_ / "Prod\\app.exe"), !c.ran);
         EXPECT_EQ(IsFile(dir_ / "Prod\\made.txt"), c.ran) << "the commands run only when the run goes on";
         EXPECT_EQ(Registered(), !c.ran);
-        if (!c.ran) EXPECT_EQ(ui.lines, record);
+        if (!c.ran) {
+            EXPECT_EQ(ui.lines, record);
+        }
         MakeFolder(dir_ / "Prod");
         WriteTextFile(dir_ / "Prod\\deinst.exe", "U");
         DeleteFileA((dir_ / "Prod\\made.txt").c_str());

@@ -39,12 +39,17 @@ View ViewOf(HWND box) {
         const LRESULT at = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
         return static_cast<short>(HIWORD(SendMessageW(box, EM_POSFROMCHAR, static_cast<WPARAM>(at), 0)));
     };
-    RECT client{};
-    GetClientRect(box, &client);
-    const int lineHeight = top(1) - top(0);
+    // The run adds lines and scrolls between two of these messages: a view is
+    // taken only when it stood still while it was measured.
     View view;
-    view.first = static_cast<int>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
-    view.rows = lineHeight > 0 ? (client.bottom - top(view.first)) / lineHeight : 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        RECT client{};
+        GetClientRect(box, &client);
+        const int lineHeight = top(1) - top(0);
+        view.first = static_cast<int>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
+        view.rows = lineHeight > 0 ? (client.bottom - top(view.first)) / lineHeight : 0;
+        if (view.rows > 0 && SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0) == view.first) break;
+    }
     return view;
 }
 
@@ -137,6 +142,10 @@ TEST_F(RecordedProduct, TheBoxScrollsWithTheRunAndEndsAtTheClosingLine) {
     const auto atCommand =
         std::find_if(views.begin(), views.end(), [&](const View& view) { return view.Shows(commandLine); });
     ASSERT_NE(atCommand, views.end()) << seen;
+    // The window answers while the command's line stands in view: many
+    // looks land in that second, not one after it.
+    EXPECT_GE(std::count_if(views.begin(), views.end(), [&](const View& view) { return view.Shows(commandLine); }), 3)
+        << seen;
     EXPECT_NE(std::find_if(atCommand, views.end(), [](const View& view) { return view.first <= 4; }), views.end())
         << seen;
 
