@@ -65,6 +65,15 @@ FolderBrowseAnswer::FolderBrowseAnswer(const WideString& folder)
 
 bool FolderBrowseAnswer::Join() { return watcher_.Join() && titled_ && (selected_ || !folderGiven_); }
 
+bool BrowseForFolderWith(HWND button, const WideString& folder) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FolderBrowseAnswer answer(folder);
+        SendMessageW(button, BM_CLICK, 0, 0);
+        if (answer.Join()) return true;
+    }
+    return false;
+}
+
 DesignerWindow::DesignerWindow(std::vector<std::string> arguments, const std::string& programName)
     : program_(folder_.Path() + programName) {
     LoadLibrariesOnce();

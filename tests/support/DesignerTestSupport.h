@@ -71,6 +71,13 @@ private:
     WindowWatcher watcher_;
 };
 
+// Clicks the button that opens the browse-for-folder dialog, with a
+// FolderBrowseAnswer for folder standing; true when the answer was given as
+// asked. With other tests busy in the same Wine, its shell now and then never
+// shows the folder in the tree; the answer then cancels, which changes
+// nothing, and the user would choose again: up to three times.
+bool BrowseForFolderWith(HWND button, const WideString& folder);
+
 // Drops a WM_QUIT left in this thread's queue by a closed main window, so
 // that the next modal loop of a test does not end at once.
 void DropQuitMessage();

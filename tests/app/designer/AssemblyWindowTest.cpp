@@ -450,11 +450,7 @@ TEST(AssemblyWindow, AFolderLineIsPackedAsATreeAndItsFilesCounted) {
     StringToFile("biblioteka", folder + "\\a.dll");
     StringToFile("tekst", folder + "\\język\\pl.txt");
     AddEntry(designer, dir + "app.exe", false);
-    {
-        FolderBrowseAnswer browse(folder);
-        SendMessageW(designer.Control(IDC_SBADDFOLDER), BM_CLICK, 0, 0);
-        ASSERT_TRUE(browse.Join());
-    }
+    ASSERT_TRUE(BrowseForFolderWith(designer.Control(IDC_SBADDFOLDER), Widen(folder)));
     designer.Form().Designer().FileList->SetChecked(1, true);
     ASSERT_EQ(FileEntries(designer.Control(IDC_LBFILES)),
               (std::vector<std::string>{dir + "app.exe|0", folder + "\\|1"}));

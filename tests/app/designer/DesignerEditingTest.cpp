@@ -378,32 +378,29 @@ TEST(DesignerEditing, AChosenFolderIsOneLineAddedOnce) {
     ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
     const std::string file = designer.Folder() + "a.exe";
     files.Add(file, true);
-    // The answer stands before the press and is joined after it.
-    auto addFolder = [&](FolderBrowseAnswer&& answer) {
-        Press(designer.Control(IDC_SBADDFOLDER));
-        return answer.Join();
+    auto addFolder = [&](const devudo::WideString& chosen) {
+        return BrowseForFolderWith(designer.Control(IDC_SBADDFOLDER), chosen);
     };
-
-    ASSERT_TRUE(addFolder(FolderBrowseAnswer(folder)));
+    ASSERT_TRUE(addFolder(Widen(folder)));
     EXPECT_EQ(FileEntries(list), (std::vector<std::string>{file + "|1", line + "|0"}));
     SaveScreenshot(designer.Window(), "designer-folder-line");
-    ASSERT_TRUE(addFolder(FolderBrowseAnswer(folder)));
+    ASSERT_TRUE(addFolder(Widen(folder)));
     EXPECT_EQ(FileEntries(list), (std::vector<std::string>{file + "|1", line + "|0"})) << "added twice";
 
     // A line read from a set may differ in letter case, Polish letters too.
     files.Delete(1);
     files.Add(AnsiUpperCase(line), true);
-    ASSERT_TRUE(addFolder(FolderBrowseAnswer(folder)));
+    ASSERT_TRUE(addFolder(Widen(folder)));
     const std::vector<std::string> held{file + "|1", AnsiUpperCase(line) + "|1"};
     EXPECT_EQ(FileEntries(list), held);
 
-    ASSERT_TRUE(addFolder(FolderBrowseAnswer()));
+    ASSERT_TRUE(addFolder(devudo::WideString()));
     EXPECT_EQ(FileEntries(list), held) << "a cancel adds nothing";
 
     const devudo::WideString foreign = Widen(designer.Folder()) + L"Программы";
     ASSERT_TRUE(CreateDirectoryW(foreign.c_str(), nullptr));
     ErrorBoxAnswer error;
-    ASSERT_TRUE(addFolder(FolderBrowseAnswer(foreign)));
+    ASSERT_TRUE(addFolder(foreign));
     const MessageSeen& seen = error.Finish();
     ASSERT_TRUE(seen.seen) << "no error box";
     EXPECT_NE(seen.text.find("Windows-1250"), std::string::npos) << seen.text;
