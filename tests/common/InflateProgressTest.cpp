@@ -13,6 +13,7 @@
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/SegmentedInflate.h"
+#include "support/BuiltFileStream.h"
 #include "support/ByteBuilder.h"
 #include "support/TestFiles.h"
 
@@ -20,6 +21,7 @@
 namespace devudo::inflate_progress_test {
 namespace {
 
+using test::BuiltFileStream;
 using test::ScratchDir;
 
 // Letters of a small alphabet: they deflate to a little over a half, so
@@ -29,15 +31,6 @@ std::string Letters(size_t size) {
     std::string bytes(size, '\0');
     for (char& c : bytes) c = "abcdefghijklmnop"[random() % 16];
     return bytes;
-}
-
-// The blob's zlib stream as the builders write a file (side by side segments).
-std::string BuiltFileStream(const std::string& content) {
-    ScratchDir dir;
-    test::WriteAll(dir.File("src"), content);
-    TMemoryStream out;
-    WriteFileBlob(out, dir.File("src"), {}, 2);
-    return out.Bytes().substr(4);
 }
 
 struct Case {
@@ -98,7 +91,9 @@ TEST(InflateProgress, IsToldByInputPositionEveryStepOfOutput) {
         for (size_t i = 0; i < told.size(); ++i) {
             EXPECT_GT(told[i], static_cast<int64_t>(kBefore.size())) << i;
             EXPECT_LE(told[i], end) << i;
-            if (i > 0) EXPECT_GE(told[i], told[i - 1]) << i;
+            if (i > 0) {
+                EXPECT_GE(told[i], told[i - 1]) << i;
+            }
         }
         EXPECT_LT(told.front(), static_cast<int64_t>(kBefore.size() + stream.size() / 2));
         EXPECT_GT(told[told.size() / 2], told.front());

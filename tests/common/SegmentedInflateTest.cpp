@@ -12,6 +12,7 @@
 #include "common/Blob.h"
 #include "common/DeflatePipeline.h"
 #include "common/Errors.h"
+#include "support/BuiltFileStream.h"
 #include "support/ByteBuilder.h"
 #include "support/TestFiles.h"
 
@@ -19,6 +20,7 @@
 namespace devudo::segmented_inflate_test {
 namespace {
 
+using test::BuiltFileStream;
 using test::ScratchDir;
 
 constexpr size_t kSeg = kBlobSegmentSize;
@@ -37,15 +39,6 @@ std::string Text(size_t size, unsigned seed) {
     while (s.size() < size) s += words[rng() % 6];
     s.resize(size);
     return s;
-}
-
-// The blob's zlib stream as the builders write a file (count dropped).
-std::string BuiltFileStream(const std::string& content) {
-    ScratchDir dir;
-    test::WriteAll(dir.File("src"), content);
-    TMemoryStream out;
-    WriteFileBlob(out, dir.File("src"), {}, 2);
-    return out.Bytes().substr(4);
 }
 
 struct Outcome {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "container/Package.h"
@@ -16,12 +17,12 @@
 
 namespace devudo::test {
 
-// The machine's list of installed programs, with its trailing backslash.
 // The message form's buttons, by their control ids.
 inline constexpr int kYes = ButtonControlId(ButtonKind::Yes);
 inline constexpr int kNo = ButtonControlId(ButtonKind::No);
 inline constexpr int kOk = ButtonControlId(ButtonKind::OK);
 
+// The machine's list of installed programs, with its trailing backslash.
 inline const std::string kUninstallListKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // One file of an installer package.
@@ -45,6 +46,19 @@ std::optional<std::string> RegString(HKEY root, const std::string& path, const s
 std::optional<DWORD> RegDword(HKEY root, const std::string& path, const std::string& name);
 void SetRegString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
 void DeleteRegTree(HKEY root, const std::string& path);
+
+// The product's entry in the machine's list of installed programs goes with
+// the object, whatever the test left.
+class RegistrationRemoval {
+public:
+    explicit RegistrationRemoval(std::string title) : title_(std::move(title)) {}
+    ~RegistrationRemoval() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title_); }
+    RegistrationRemoval(const RegistrationRemoval&) = delete;
+    RegistrationRemoval& operator=(const RegistrationRemoval&) = delete;
+
+private:
+    std::string title_;
+};
 
 // Where a shell link points, by either reader of support/LinkFileReader.h.
 struct LinkTarget {

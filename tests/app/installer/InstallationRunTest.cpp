@@ -55,15 +55,7 @@ public:
     void ShowFailure(const std::exception& error) override { failures.push_back(error.what()); }
     void RunFinished(TInstallationEnd end) override { finished.push_back(end); }
     void StepFinished(TStepOutcome outcome) override { outcomes.push_back({log.back(), outcome}); }
-    // Answers as scripted, one answer a question.
-    THeldFilesAnswer FilesHeld(const Strings& programs) override {
-        heldAsked.push_back(programs);
-        if (heldAsked.size() > heldAnswers.size()) {
-            ADD_FAILURE() << "an unexpected question about held files";
-            return THeldFilesAnswer::Stop;
-        }
-        return heldAnswers[heldAsked.size() - 1];
-    }
+    THeldFilesAnswer FilesHeld(const Strings& programs) override { return held.Answer(programs); }
     void Progress(int64_t done, int64_t total) override { progress.push_back({done, total}); }
 
     std::function<bool(const Strings&)> cancelWhen;
@@ -78,8 +70,7 @@ public:
     std::vector<bool> busyCalls;
     std::vector<TInstallationEnd> finished;
     std::vector<std::pair<std::string, TStepOutcome>> outcomes;  // with the line they end
-    std::vector<THeldFilesAnswer> heldAnswers;
-    std::vector<Strings> heldAsked;
+    ScriptedHeldFilesAnswers held;
 };
 
 
@@ -638,11 +629,11 @@ TEST_F(InstallationRun, ProgramsHoldingFilesToReplaceAreNamedBeforeAnythingChang
         package_.Files = {PackageFile("a.txt", 0, "A2"), PackageFile("b.txt", 0, "B2"), PackageFile("c.txt", 0, "C2")};
         FakeFileHolders fake({holders});
         RecordingUi ui;
-        ui.heldAnswers = c.answers;
+        ui.held.answers = c.answers;
         EXPECT_EQ(Run(ui), c.end);
         ASSERT_EQ(fake.sessions.size(), 1u);
         EXPECT_EQ(fake.sessions[0], (Strings{folder + "a.txt", folder + "b.txt", folder + "deinst.exe"}));
-        EXPECT_EQ(ui.heldAsked, std::vector<Strings>{holders});
+        EXPECT_EQ(ui.held.asked, std::vector<Strings>{holders});
         EXPECT_EQ(fake.lookups, c.lookups);
         EXPECT_EQ(fake.closes, c.closes);
         const bool stopped = c.end == End::FilesHeld;

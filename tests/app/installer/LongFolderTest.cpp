@@ -89,7 +89,9 @@ TEST(LongInstallFolder, PathsRightAtTheLimitsInstallAndUninstall) {
         SCOPED_TRACE(c.what);
         LongProduct product("DevudoNaGranicy", c.folderLength, c.fileNameLength, c.subfolderLength);
         ASSERT_EQ(product.file.size(), 259u);
-        if (!product.subfolder.empty()) ASSERT_EQ(product.subfolder.size(), 247u);
+        if (!product.subfolder.empty()) {
+            ASSERT_EQ(product.subfolder.size(), 247u);
+        }
         DWORD code = 0;
         std::string output = RunCaptured("\"" + product.installer + "\" /S /D=" + product.chosen, code, 30000);
         ASSERT_EQ(code, 0u) << output;
@@ -97,7 +99,9 @@ TEST(LongInstallFolder, PathsRightAtTheLimitsInstallAndUninstall) {
         output = RunCaptured("\"" + product.folder + "\\deinst.exe\" /S", code, 30000);
         EXPECT_EQ(code, 0u) << output;
         EXPECT_FALSE(IsFile(product.file)) << output;
-        if (!product.subfolder.empty()) EXPECT_FALSE(IsFolder(product.subfolder)) << output;
+        if (!product.subfolder.empty()) {
+            EXPECT_FALSE(IsFolder(product.subfolder)) << output;
+        }
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallListKey + product.word));
     }
 }

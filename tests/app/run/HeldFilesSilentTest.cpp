@@ -19,6 +19,8 @@
 #include "support/ShellTestSupport.h"
 #include "support/WinTestSupport.h"
 
+#include "ProductFileBesideProgram.h"
+
 namespace devudo::test {
 namespace {
 
@@ -70,10 +72,7 @@ private:
 
 TEST(HeldFilesSilent, TheInstallationStopsOrHasTheProgramsClosedAsTheSwitchSays) {
     const std::string word = UniqueWord("DevudoCicho");
-    struct Cleanup {
-        std::string key;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
-    } cleanup{kUninstallListKey + word};
+    RegistrationRemoval registration(word);
     struct Case {
         const char* switches;
         int exitCode;
@@ -115,20 +114,11 @@ TEST(HeldFilesSilent, TheInstallationStopsOrHasTheProgramsClosedAsTheSwitchSays)
     }
 }
 
-// The run in this process acts only on a record of this program's own folder:
-// the product's file lies beside the test program.
 TEST(HeldFilesSilent, TheRemovalStopsWithTheNamesWithoutTheSwitch) {
     ScratchDir base;
-    const std::string own = ProgramFilePath();
-    const std::string file = own.substr(0, own.rfind('\\') + 1) + UniqueWord("cichy") + ".txt";
-    WriteTextFile(file, "A");
-    struct Cleanup {
-        std::string file;
-        ~Cleanup() { DeleteFileA(file.c_str()); }
-    } cleanup{file};
-    TUninstallerPackage package;
-    package.Title = UniqueWord("DevudoCichaDeinstalacja");
-    package.Record = "[foldery programu]\r\n[pliki programu]\r\n" + file + "\r\n[komendy deinstalatora]\r\n";
+    const ProductFileBesideProgram product("cichy");
+    const std::string& file = product.Path();
+    const TUninstallerPackage package = product.Package("DevudoCichaDeinstalacja");
     MakeProgramCopy(base.Path() + "deinst.exe", UninstallerPackageBytes(package));
 
     FakeFileHolders fake(std::vector<Strings>{{"Edytor"}});

@@ -25,6 +25,8 @@
 #include "support/ShellTestSupport.h"
 #include "support/WinTestSupport.h"
 
+#include "ProductFileBesideProgram.h"
+
 namespace devudo::test {
 namespace {
 
@@ -81,10 +83,7 @@ void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 TEST(HeldFilesWindow, TheWizardNamesTheProgramsAndStopsWithNothingChanged) {
     const std::string word = UniqueWord("DevudoOkno");
     ScratchDir base;
-    struct Cleanup {
-        std::string key;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
-    } cleanup{kUninstallListKey + word};
+    RegistrationRemoval registration(word);
     const std::string folder = base.Path() + "Cel\\" + word + "\\";
     MakeFolder(base.Path() + "Cel");
     MakeFolder(folder);
@@ -127,20 +126,11 @@ TEST(HeldFilesWindow, TheWizardNamesTheProgramsAndStopsWithNothingChanged) {
     EXPECT_EQ(wizard.ExitCode(), 0) << "no file waits for the next start";
 }
 
-// The run in this process acts only on a record of this program's own folder:
-// the product's file lies beside the test program.
 TEST(HeldFilesWindow, TheUninstallerPageNamesTheProgramsAndCanStartAgain) {
     ScratchDir base;
-    const std::string own = ProgramFilePath();
-    const std::string file = own.substr(0, own.rfind('\\') + 1) + UniqueWord("trzymany") + ".txt";
-    WriteTextFile(file, "A");
-    struct Cleanup {
-        std::string file;
-        ~Cleanup() { DeleteFileA(file.c_str()); }
-    } cleanup{file};
-    TUninstallerPackage package;
-    package.Title = UniqueWord("DevudoOknoDeinstalacji");
-    package.Record = "[foldery programu]\r\n[pliki programu]\r\n" + file + "\r\n[komendy deinstalatora]\r\n";
+    const ProductFileBesideProgram product("trzymany");
+    const std::string& file = product.Path();
+    const TUninstallerPackage package = product.Package("DevudoOknoDeinstalacji");
 
     FakeFileHolders fake({{"Edytor"}});
     ProgramWindow window(base.Path() + "deinst.exe", UninstallerPackageBytes(package));

@@ -28,10 +28,7 @@ TEST(Banner, AnOverpromisingBannerShowsAsNoneAndTheWizardWorks) {
     package.Files.resize(1);
     package.Files[0].Name = "app.txt";
     package.Files[0].Contents = "app";
-    struct Cleanup {
-        std::string key;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, key); }
-    } cleanup{kUninstallListKey + package.Title};
+    RegistrationRemoval registration(package.Title);
 
     StartedCopy wizard(base.Path() + "inst.exe", InstallerPackageBytes(package));
     ASSERT_NE(wizard.Window(), nullptr);

@@ -118,10 +118,7 @@ TEST_F(Elevation, InstallerStartsItselfAgainWithTheSameArgumentsAndHandsOnTheExi
     package.Files.push_back(PackageFile("app.txt", 0, "zawartość"));
     const std::string installer = base / ("inst " + word + ".exe");
     MakeProgramCopy(installer, InstallerPackageBytes(package));
-    struct Cleanup {
-        std::string title;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
-    } cleanup{package.Title};
+    RegistrationRemoval registration(package.Title);
     InFolder here(base.Path());
 
     struct Case {

@@ -121,10 +121,7 @@ TEST(ProgramResources, ProgramInstallerAndUninstallerCarryTheIconAndTheVersion) 
     definition.ShortcutName.clear();
     definition.Files = {{base / "app.txt", false}};
     SaveDefinitionSet(base / "zestaw.fs", definition);
-    struct Cleanup {
-        std::string title;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
-    } cleanup{definition.Title};
+    RegistrationRemoval registration(definition.Title);
 
     DWORD code = 0;
     const std::string installer = base / "inst.exe";

@@ -60,10 +60,7 @@ TEST(WorkingFolder, UninstallCommandsRunInTheInstallationFolder) {
     package.UninstallCommands = "DEL | dziennik.txt\r\n";
     const std::string installer = base / "inst.exe";
     MakeProgramCopy(installer, InstallerPackageBytes(package));
-    struct Cleanup {
-        std::string title;
-        ~Cleanup() { DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallListKey + title); }
-    } cleanup{package.Title};
+    RegistrationRemoval registration(package.Title);
     DWORD code = 0;
     std::string output = RunCaptured("\"" + installer + "\" /S /D=" + base.Path() + "Cel", code, 30000);
     ASSERT_EQ(code, 0u) << output;

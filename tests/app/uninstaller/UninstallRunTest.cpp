@@ -30,15 +30,7 @@ public:
         question = text;
         return answer_;
     }
-    // Answers as scripted, one answer a question.
-    THeldFilesAnswer FilesHeld(const Strings& programs) override {
-        heldAsked.push_back(programs);
-        if (heldAsked.size() > heldAnswers.size()) {
-            ADD_FAILURE() << "an unexpected question about held files";
-            return THeldFilesAnswer::Stop;
-        }
-        return heldAnswers[heldAsked.size() - 1];
-    }
+    THeldFilesAnswer FilesHeld(const Strings& programs) override { return held.Answer(programs); }
     int LineCount() override { return static_cast<int>(lines.size()); }
     std::string Line(int index) override { return lines.at(static_cast<size_t>(index)); }
     void ReplaceLine(int index, const std::string& text) override {
@@ -67,8 +59,7 @@ public:
     std::vector<int> shown;
     std::vector<int> marked;  // each line's index when it was first rewritten
     bool finished = false;
-    std::vector<THeldFilesAnswer> heldAnswers;
-    std::vector<Strings> heldAsked;
+    ScriptedHeldFilesAnswers held;
 
 private:
     bool answer_;
@@ -709,11 +700,11 @@ TEST_F(InstalledRecord, ProgramsHoldingTheFilesAreNamedBeforeAnythingIsDone) {
         });
         FakeFileHolders fake({holders});
         RecordLinesUi ui(record);
-        ui.heldAnswers = c.answers;
+        ui.held.answers = c.answers;
         EXPECT_EQ(ExecuteUninstall(title_, ui, kNoPause, dir_ / "Prod\\deinst.exe"), c.ran);
         ASSERT_EQ(fake.sessions.size(), 1u);
         EXPECT_EQ(fake.sessions[0], Strings{dir_ / "Prod\\app.exe"}) << "only the files that are there";
-        EXPECT_EQ(ui.heldAsked, std::vector<Strings>{holders});
+        EXPECT_EQ(ui.held.asked, std::vector<Strings>{holders});
         EXPECT_EQ(fake.lookups, c.lookups);
         EXPECT_EQ(fake.closes, c.closes);
         EXPECT_EQ(ui.finished, c.ran);
